@@ -4,8 +4,7 @@
 
 NativeNotifier::NativeNotifier(std::function<bool()> isApplicationActive)
     : m_isApplicationActive(std::move(isApplicationActive)), m_notifications(QStringLiteral("Zorvik"))
-{
-}
+{}
 
 NativeNotifier::~NativeNotifier() = default;
 

@@ -7,8 +7,7 @@
 
 DesktopNotifications::DesktopNotifications(QString appName, QDBusConnection bus)
     : m_appName(std::move(appName)), m_bus(std::move(bus))
-{
-}
+{}
 
 void DesktopNotifications::notify(const QString& summary, const QString& body) const
 {

@@ -102,8 +102,7 @@ std::optional<JobOutcome> runJob(const QString& service, const QString& key, std
 
 SecretStore::SecretStore(QString service, std::chrono::milliseconds bound)
     : m_service(std::move(service)), m_bound(bound)
-{
-}
+{}
 
 bool SecretStore::writeText(const QString& key, const QString& text)
 {

@@ -22,9 +22,9 @@ QString testKey(const char* name)
 int itemCount(const QString& key)
 {
     QProcess tool;
-    tool.start(QStringLiteral("secret-tool"), {QStringLiteral("search"), QStringLiteral("--all"),
-                                               QStringLiteral("user"), key, QStringLiteral("server"),
-                                               KeychainStore::defaultService()});
+    tool.start(QStringLiteral("secret-tool"),
+               {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("user"), key,
+                QStringLiteral("server"), KeychainStore::defaultService()});
     if (!tool.waitForFinished(10000))
         return -1;
     int count = 0;
@@ -104,10 +104,7 @@ private Q_SLOTS:
         store.remove(key);
     }
 
-    void loadOfNeverSavedKeyIsNone()
-    {
-        QCOMPARE(KeychainStore().load(testKey("never-saved")), std::nullopt);
-    }
+    void loadOfNeverSavedKeyIsNone() { QCOMPARE(KeychainStore().load(testKey("never-saved")), std::nullopt); }
 
     void removeDeletesTheItem()
     {

@@ -50,8 +50,8 @@ class tst_Notifier : public QObject
 
     FakeNotifications m_fake;
     // Its own connection, so the notifier's calls really travel through the bus daemon.
-    QDBusConnection m_serverBus = QDBusConnection::connectToBus(QDBusConnection::SessionBus,
-                                                                QStringLiteral("fake-notifications"));
+    QDBusConnection m_serverBus =
+        QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("fake-notifications"));
 
 private Q_SLOTS:
     void initTestCase()
@@ -61,7 +61,10 @@ private Q_SLOTS:
                                            QDBusConnection::ExportAllSlots));
         QVERIFY(m_serverBus.registerService(notificationsService));
         QVERIFY(zorvik::test::waitUntil([] {
-            return QDBusConnection::sessionBus().interface()->isServiceRegistered(notificationsService).value();
+            return QDBusConnection::sessionBus()
+                .interface()
+                ->isServiceRegistered(notificationsService)
+                .value();
         }));
     }
 

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "model/CachedWorkspace.h"
+
+#include <QCache>
+#include <QCoroTask>
+#include <QImage>
+#include <QMutex>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class QNetworkAccessManager;
+
+// The program's own folder: the offline workspace snapshot and the picture cache (a memory cache of
+// decoded images and a disk cache of downloaded bytes). The folder holds e-mail addresses,
+// conversation previews and private pictures, so it and its files are for the owner only.
+class LocalCache
+{
+public:
+    LocalCache(QString dir, QString apiBase); // creates dir and dir/ImageCache
+    virtual ~LocalCache();
+    LocalCache(const LocalCache&) = delete;
+    LocalCache& operator=(const LocalCache&) = delete;
+
+    static LocalCache& shared();
+
+    virtual void saveWorkspace(const CachedWorkspace& workspace);
+    virtual std::optional<CachedWorkspace> loadWorkspace();
+    virtual void clearWorkspace();
+
+    // The picture behind a URL text (absolute, or relative to the server), or none. Start it on the
+    // main thread and keep the cache alive until it ends; file access and decoding run on the
+    // worker pool.
+    QCoro::Task<std::optional<QImage>> fetchImage(QString urlStr);
+
+    QString directory() const { return m_dir; }
+    QString imageDirectory() const { return m_imgDir; }
+
+private:
+    std::optional<QString> fullUrl(const QString& urlStr) const;
+    QString imagePath(const QString& fullUrl) const;
+    std::optional<QImage> remembered(const QString& fullUrl) const;
+    void remember(const QString& fullUrl, const QImage& image);
+    QNetworkAccessManager& network();
+
+    QString m_dir;
+    QString m_imgDir;
+    QString m_apiBase;
+    mutable QMutex m_memoryLock;
+    QCache<QString, QImage> m_memImages;
+    std::unique_ptr<QNetworkAccessManager> m_network;
+};

@@ -1,0 +1,366 @@
+// LocalCache: the snapshot file, the picture cache against the test server, and sha256Hex.
+#include "core/LocalCache.h"
+#include "core/Sha256.h"
+
+#include "TestSupport.h"
+#include "ZorvikTestServer.h"
+
+#include <QBuffer>
+#include <QCoroTask>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+#include <sys/stat.h>
+
+namespace {
+
+const QString picturePath = QStringLiteral("/uploads/bild.png");
+
+QByteArray pngBytes(Qt::GlobalColor color = Qt::red)
+{
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+ScriptedAnswer answer(int status, const QByteArray& body, const QByteArray& contentType = "image/png",
+                      int delayMs = 0)
+{
+    ScriptedAnswer answer;
+    answer.status = status;
+    answer.body = body;
+    answer.contentType = contentType;
+    answer.delayMs = delayMs;
+    return answer;
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+int unixMode(const QString& path)
+{
+    struct stat info
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return -1;
+    return int(info.st_mode & 0777);
+}
+
+CachedWorkspace sampleWorkspace()
+{
+    CachedWorkspace workspace;
+    workspace.user = ZorvikUser{.id = QStringLiteral("u1"),
+                                .username = QStringLiteral("anna"),
+                                .display_name = QStringLiteral("Anna Müller"),
+                                .email = QStringLiteral("anna@example.org")};
+    workspace.servers = {ZorvikServer{.id = QStringLiteral("s1"), .name = QStringLiteral("Stammtisch")}};
+    return workspace;
+}
+
+} // namespace
+
+class tst_LocalCache : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_root;
+    std::unique_ptr<ZorvikTestServer> m_server;
+
+    QString cacheDir() const { return m_root->filePath(QStringLiteral("Zorvik")); }
+    std::unique_ptr<LocalCache> makeCache(const QString& apiBase = {}) const
+    {
+        return std::make_unique<LocalCache>(cacheDir(), apiBase.isEmpty() ? m_server->apiBase() : apiBase);
+    }
+    QString workspaceFile() const { return cacheDir() + QStringLiteral("/workspace_v5.json"); }
+    QString imageFile(const QString& fullUrl) const
+    {
+        return cacheDir() + QStringLiteral("/ImageCache/") + sha256Hex(fullUrl.toUtf8());
+    }
+    int picturesServed() const { return m_server->requestsTo(QStringLiteral("GET"), picturePath).size(); }
+    void servePicture(ScriptedAnswer answer) { m_server->script(QStringLiteral("GET"), picturePath, answer); }
+    static std::optional<QImage> fetch(LocalCache& cache, const QString& urlStr)
+    {
+        return QCoro::waitFor(cache.fetchImage(urlStr));
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_root = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_root->isValid());
+        m_server = std::make_unique<ZorvikTestServer>();
+        QVERIFY(m_server->start());
+        servePicture(answer(200, pngBytes()));
+    }
+
+    void cleanup()
+    {
+        m_server.reset();
+        m_root.reset();
+    }
+
+    void sha256HexIsLowercaseDigest_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("hex");
+        QTest::newRow("empty") << QByteArray()
+                               << QStringLiteral(
+                                      "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+        QTest::newRow("abc") << QByteArray("abc")
+                             << QStringLiteral(
+                                    "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    }
+
+    void sha256HexIsLowercaseDigest()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, hex);
+        QCOMPARE(sha256Hex(bytes), hex);
+    }
+
+    void foldersAreCreatedForTheOwnerOnly()
+    {
+        const auto cache = makeCache();
+        QCOMPARE(cache->directory(), cacheDir());
+        QCOMPARE(cache->imageDirectory(), cacheDir() + QStringLiteral("/ImageCache"));
+        QVERIFY(QFileInfo(cache->imageDirectory()).isDir());
+        QCOMPARE(unixMode(cache->directory()), 0700);
+        QCOMPARE(unixMode(cache->imageDirectory()), 0700);
+
+        // A folder left with wider access is tightened; what it holds stays.
+        QFile::setPermissions(cacheDir(), QFile::Permissions(0x7755));
+        writeFile(cacheDir() + QStringLiteral("/keep"), "x");
+        const auto again = makeCache();
+        QCOMPARE(unixMode(cacheDir()), 0700);
+        QVERIFY(QFile::exists(cacheDir() + QStringLiteral("/keep")));
+    }
+
+    void workspaceRoundTripsAndClears()
+    {
+        const auto cache = makeCache();
+        QCOMPARE(cache->loadWorkspace(), std::nullopt);
+
+        CachedWorkspace workspace = sampleWorkspace();
+        cache->saveWorkspace(workspace);
+        QCOMPARE(unixMode(workspaceFile()), 0600);
+        QCOMPARE(cache->loadWorkspace(), std::optional<CachedWorkspace>(workspace));
+
+        workspace.user.display_name = QStringLiteral("Anna M.");
+        workspace.servers.clear();
+        cache->saveWorkspace(workspace);
+        QCOMPARE(makeCache()->loadWorkspace(), std::optional<CachedWorkspace>(workspace));
+        QCOMPARE(
+            QDir(cacheDir()).entryList({QStringLiteral("workspace*")}, QDir::Files | QDir::Hidden).size(), 1);
+
+        cache->clearWorkspace();
+        QVERIFY(!QFile::exists(workspaceFile()));
+        QCOMPARE(cache->loadWorkspace(), std::nullopt);
+        cache->clearWorkspace(); // no file: harmless
+    }
+
+    void undecodableSnapshotIsNoneAndStays_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        const QByteArray good = QJsonDocument(sampleWorkspace().toJson()).toJson(QJsonDocument::Compact);
+        QTest::newRow("truncated") << good.left(good.size() / 2);
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("array") << QByteArray("[]");
+        QTest::newRow("wrong types") << QByteArray(R"({"user":5,"servers":{},"dms":"x","friends":[]})");
+        QTest::newRow("user missing") << QByteArray(R"({"servers":[],"dms":[],"friends":[]})");
+    }
+
+    void undecodableSnapshotIsNoneAndStays()
+    {
+        QFETCH(QByteArray, content);
+        const auto cache = makeCache();
+        writeFile(workspaceFile(), content);
+        QCOMPARE(cache->loadWorkspace(), std::nullopt);
+        QCOMPARE(readAll(workspaceFile()), content);
+    }
+
+    void downloadIsPlainAndCachedOnDiskAndInMemory()
+    {
+        const auto cache = makeCache();
+        const std::optional<QImage> image = fetch(*cache, picturePath);
+        QVERIFY(image.has_value());
+        QCOMPARE(image->size(), QSize(4, 3));
+        QCOMPARE(image->pixelColor(0, 0), QColor(Qt::red));
+
+        const QList<RecordedRequest> requests = m_server->requestsTo(QStringLiteral("GET"), picturePath);
+        QCOMPARE(requests.size(), 1);
+        for (const char* header : {"X-Zorvik-Client", "Authorization", "X-CSRF-Token", "Cookie"})
+            QVERIFY2(!requests.first().hasHeader(header), header);
+
+        // The file is named after the full URL and holds the bytes exactly as sent.
+        const QString file = imageFile(m_server->apiBase() + picturePath);
+        QVERIFY(QRegularExpression(QStringLiteral("^[0-9a-f]{64}$"))
+                    .match(QFileInfo(file).fileName())
+                    .hasMatch());
+        QCOMPARE(readAll(file), pngBytes());
+        QCOMPARE(unixMode(file), 0600);
+
+        // Answered from memory: neither the server nor the (now missing) file is needed.
+        QVERIFY(QFile::remove(file));
+        QVERIFY(fetch(*cache, picturePath).has_value());
+        QCOMPARE(picturesServed(), 1);
+    }
+
+    void laterRunIsAnsweredFromDiskThenMemory()
+    {
+        QVERIFY(fetch(*makeCache(), picturePath).has_value());
+        const auto later = makeCache();
+        const std::optional<QImage> image = fetch(*later, picturePath);
+        QVERIFY(image.has_value());
+        QCOMPARE(image->size(), QSize(4, 3));
+        QCOMPARE(picturesServed(), 1);
+
+        QVERIFY(QFile::remove(imageFile(m_server->apiBase() + picturePath)));
+        QVERIFY(fetch(*later, picturePath).has_value());
+        QCOMPARE(picturesServed(), 1);
+    }
+
+    void absoluteUrlIsUsedUnchanged()
+    {
+        // The base does not matter for an absolute URL.
+        const auto cache = makeCache(QStringLiteral("http://zorvik.invalid"));
+        const QString absolute = m_server->apiBase() + picturePath;
+        QVERIFY(fetch(*cache, absolute).has_value());
+        QCOMPARE(picturesServed(), 1);
+        QVERIFY(QFile::exists(imageFile(absolute)));
+    }
+
+    void differentTextsOfOnePictureAreCachedSeparately()
+    {
+        const auto cache = makeCache();
+        QVERIFY(fetch(*cache, picturePath).has_value());
+        QVERIFY(fetch(*cache, picturePath + QStringLiteral("?v=2")).has_value());
+        QCOMPARE(picturesServed(), 2);
+        QVERIFY(QFile::exists(imageFile(m_server->apiBase() + picturePath)));
+        QVERIFY(QFile::exists(imageFile(m_server->apiBase() + picturePath + QStringLiteral("?v=2"))));
+    }
+
+    void rejectedAnswersYieldNoneAndWriteNothing_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::newRow("404 with a picture") << 404 << pngBytes() << QByteArray("image/png");
+        QTest::newRow("304") << 304 << QByteArray() << QByteArray("image/png");
+        QTest::newRow("500") << 500 << QByteArray(R"({"error":"kaputt"})") << QByteArray("application/json");
+        QTest::newRow("200 with HTML")
+            << 200 << QByteArray("<!DOCTYPE html><html><body>Anmelden</body></html>")
+            << QByteArray("text/html");
+        QTest::newRow("200 empty") << 200 << QByteArray() << QByteArray("image/png");
+    }
+
+    void rejectedAnswersYieldNoneAndWriteNothing()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, contentType);
+        servePicture(answer(status, body, contentType));
+        const auto cache = makeCache();
+        QCOMPARE(fetch(*cache, picturePath), std::nullopt);
+        QCOMPARE(picturesServed(), 1);
+        QVERIFY(QDir(cache->imageDirectory()).isEmpty());
+
+        // Nothing was remembered either: once the server has the picture, it is downloaded.
+        servePicture(answer(200, pngBytes()));
+        QVERIFY(fetch(*cache, picturePath).has_value());
+        QCOMPARE(picturesServed(), 2);
+    }
+
+    void unreachableServerYieldsNone()
+    {
+        const QString base = m_server->apiBase();
+        m_server.reset();
+        const auto cache = std::make_unique<LocalCache>(cacheDir(), base);
+        QCOMPARE(fetch(*cache, picturePath), std::nullopt);
+        QVERIFY(QDir(cache->imageDirectory()).isEmpty());
+        m_server = std::make_unique<ZorvikTestServer>();
+    }
+
+    void brokenDiskFileIsAMissAndIsReplaced()
+    {
+        const auto cache = makeCache();
+        const QString file = imageFile(m_server->apiBase() + picturePath);
+        writeFile(file, "kein Bild");
+        QVERIFY(fetch(*cache, picturePath).has_value());
+        QCOMPARE(picturesServed(), 1);
+        QCOMPARE(readAll(file), pngBytes());
+    }
+
+    void emptyTextMakesNoRequest()
+    {
+        const auto cache = makeCache();
+        QCOMPARE(fetch(*cache, QString()), std::nullopt);
+        QVERIFY(m_server->requests().isEmpty());
+    }
+
+    void relativeTextThatChangesTheServerMakesNoRequest_data()
+    {
+        // "{port}" is the test server's port; each text, appended naively, would reach the test server.
+        QTest::addColumn<QString>("apiBase");
+        QTest::addColumn<QString>("urlStr");
+        QTest::newRow("user info") << QStringLiteral("http://127.0.0.1:{port}")
+                                   << QStringLiteral("@localhost:{port}/uploads/bild.png");
+        QTest::newRow("host continues")
+            << QStringLiteral("http://127") << QStringLiteral(".0.0.1:{port}/uploads/bild.png");
+        QTest::newRow("port") << QStringLiteral("http://127.0.0.1")
+                              << QStringLiteral(":{port}/uploads/bild.png");
+        QTest::newRow("capital scheme") << QStringLiteral("http://127.0.0.1:{port}")
+                                        << QStringLiteral("HTTP://127.0.0.1:{port}/uploads/bild.png");
+    }
+
+    void relativeTextThatChangesTheServerMakesNoRequest()
+    {
+        QFETCH(QString, apiBase);
+        QFETCH(QString, urlStr);
+        const QString port = QString::number(m_server->port());
+        const auto cache = makeCache(QString(apiBase).replace(QStringLiteral("{port}"), port));
+        QCOMPARE(fetch(*cache, QString(urlStr).replace(QStringLiteral("{port}"), port)), std::nullopt);
+        QVERIFY(m_server->requests().isEmpty());
+        QVERIFY(QDir(cache->imageDirectory()).isEmpty());
+    }
+
+    void concurrentFetchesAllSucceed()
+    {
+        const auto cache = makeCache();
+        servePicture(answer(200, pngBytes(Qt::blue), "image/png", 50));
+        std::vector<QCoro::Task<std::optional<QImage>>> tasks;
+        for (int i = 0; i < 12; ++i)
+            tasks.push_back(
+                cache->fetchImage(i % 2 ? picturePath : picturePath + QStringLiteral("?n=%1").arg(i)));
+        for (auto& task : tasks) {
+            const std::optional<QImage> image = QCoro::waitFor(task);
+            QVERIFY(image.has_value());
+            QCOMPARE(image->pixelColor(1, 1), QColor(Qt::blue));
+        }
+        QCOMPARE(readAll(imageFile(m_server->apiBase() + picturePath)), pngBytes(Qt::blue));
+    }
+};
+
+QTEST_MAIN(tst_LocalCache)
+#include "tst_localcache.moc"
