@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QByteArray>
+#include <QColor>
+
+// PNG pictures the demo server serves under "/uploads/", drawn at start-up.
+class DemoImages
+{
+public:
+    static QByteArray avatar(const QColor& color);     // a round profile picture with a silhouette
+    static QByteArray serverIcon(const QColor& color); // a rounded square with a simple emblem
+    static QByteArray photo(const QColor& sky, const QColor& ground, int width, int height); // a landscape
+};

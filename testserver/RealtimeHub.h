@@ -1,0 +1,40 @@
+#pragma once
+
+#include "RecordedRequest.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <functional>
+
+class QAbstractHttpServer;
+class QWebSocket;
+
+// The "/ws" endpoint: keeps the open sockets, records handshakes and received messages, sends events.
+class RealtimeHub final : public QObject
+{
+    Q_OBJECT
+public:
+    // Builds the first event a new connection receives, from the bearer token of its handshake.
+    using Greeting = std::function<QJsonObject(const QString& bearerToken)>;
+
+    RealtimeHub(QAbstractHttpServer& server, Greeting greeting, QObject* parent = nullptr);
+
+    void recordHandshake(const RecordedRequest& request);
+    QList<RecordedRequest> handshakes() const { return m_handshakes; }
+    QList<QJsonObject> received() const { return m_received; }
+    void clearRecords();
+
+    void broadcast(const QJsonObject& event);
+    int clientCount() const;
+    void closeAll(); // as a server going away would
+
+private:
+    void adoptPending();
+
+    QAbstractHttpServer& m_server;
+    Greeting m_greeting;
+    QList<QWebSocket*> m_clients;
+    QList<RecordedRequest> m_handshakes;
+    QList<QJsonObject> m_received;
+};

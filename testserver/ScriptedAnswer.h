@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+// What the server sends back for one request.
+struct ScriptedAnswer
+{
+    int status = 200;
+    QByteArray body; // sent as is
+    QByteArray contentType = "application/json";
+    int delayMs = 0;                              // answer later; never blocks the server thread
+    QList<QPair<QByteArray, QByteArray>> headers; // extra response headers (e.g. "Location")
+
+    static ScriptedAnswer json(int status, const QJsonObject& body);
+    static ScriptedAnswer error(int status, const QString& text); // {"error": text}
+};
