@@ -25,7 +25,7 @@ class LocalCache;
 class NativeNotifier;
 class QTimer;
 class QWebSocket;
-class ZorvikVoiceOutput;
+class VoiceEngineControl;
 
 // What the main stage shows.
 enum class MainArea { friends, discover, chat, voiceStage };
@@ -44,7 +44,9 @@ struct ZorvikStoreServices
     NativeNotifier* notifier = nullptr;
     QSettings* userDefaults = nullptr;
     int requestTimeoutMs = 25000;
-    ZorvikVoiceOutput* voice = nullptr;
+    VoiceEngineControl* voice = nullptr;
+    // Puts a text on the system clipboard (QClipboard in the app; tests record it).
+    std::function<void(const QString&)> copyToClipboard;
 };
 
 // A REST answer: the body and the HTTP status (0 when the answer was not HTTP).
@@ -214,10 +216,23 @@ public:
 
     // Messages.
     QCoro::Task<> loadMessages(QString channelId, bool older);
+    QCoro::Task<> sendOrEditMessage();
+    QCoro::Task<> sendPoll(QString question, QStringList options, bool multi);
+    QCoro::Task<> uploadFile(QString localPath);
+    QCoro::Task<> toggleReaction(QString messageId, QString emoji);
+    QCoro::Task<> votePoll(QString messageId, qint64 optionIndex);
+    QCoro::Task<> deleteMessage(QString messageId);
+    QCoro::Task<> togglePin(QString messageId);
+    QCoro::Task<> loadPinnedMessages(QString channelId);
+    QCoro::Task<> searchMessages(QString query);
+    void notifyTyping();
 
     // Voice room control.
     void joinVoiceRoom(const QString& channelId);
     void leaveVoiceRoom();
+    void toggleMute();
+    void toggleDeafen();
+    void sendSoundCue(const QString& cue);
 
     // Navigation: synchronous selections that start their loads as separate tasks.
     void selectHomeFriends();
@@ -227,6 +242,18 @@ public:
     void selectDm(const ZorvikDm& dm);
     QCoro::Task<> loadDiscoverServers();
     QCoro::Task<> loadServerMembers(QString serverId);
+    QCoro::Task<> createServer(QString name, QString templateName, bool isPublic);
+    QCoro::Task<> createInviteForActiveServer();
+    QCoro::Task<> createChannel(QString name, QString type);
+    QCoro::Task<> leaveActiveServer();
+    QCoro::Task<> joinPublicServer(QString serverId);
+
+    // Friends, conversations and profile.
+    QCoro::Task<> sendFriendRequest(QString username);
+    QCoro::Task<> refreshFriends();
+    QCoro::Task<> respondFriendRequest(QString userId, QString action);
+    QCoro::Task<> openOrCreateDm(QString targetUserId);
+    QCoro::Task<> updateProfile(QString displayName, QString status, QString customStatus, QString bio);
 
     // Read-only views of the private session fields, for the transport's tests.
     std::optional<QString> sessionTokenForTesting() const { return m_sessionToken; }

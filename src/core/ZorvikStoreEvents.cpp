@@ -1,7 +1,7 @@
 #include "ZorvikStore.h"
 
 #include "NativeNotifier.h"
-#include "ZorvikVoiceOutput.h"
+#include "voice/VoiceEngineControl.h"
 #include "ZorvikResponses.h"
 
 #include <QJsonArray>
