@@ -4,6 +4,7 @@
 #include "core/KeychainStore.h"
 #include "core/LocalCache.h"
 #include "core/ZorvikStore.h"
+#include "voice/VoiceEngineControl.h"
 
 #include <QMap>
 #include <QSettings>
@@ -30,12 +31,55 @@ public:
     QMap<QString, QString> items;
 };
 
+// Records what the store asks of the voice engine, for store tests without an audio device.
+class RecordingVoiceEngine : public VoiceEngineControl
+{
+public:
+    struct Tone
+    {
+        QList<double> frequencies;
+        int durationMs = 0;
+    };
+
+    void setMuted(bool value) override { muted = value; }
+    void setDeafened(bool value) override { deafened = value; }
+    void requestMicPermissionAndStart() override { ++starts; }
+    void stop() override { ++stops; }
+    void enqueueRemoteUlaw(const QString& userId, const QString& base64, int sampleRate) override
+    {
+        received.append({userId, base64, sampleRate});
+    }
+    void playStudioTone(const QList<double>& frequencies, int durationMs) override
+    {
+        tones.append({frequencies, durationMs});
+    }
+    void setOnFrameCaptured(std::function<void(const QString&)> hook) override { onFrameCaptured = std::move(hook); }
+    void setOnSpeakingChanged(std::function<void(bool)> hook) override { onSpeakingChanged = std::move(hook); }
+
+    struct Frame
+    {
+        QString userId;
+        QString base64;
+        int sampleRate = 0;
+    };
+    bool muted = false;
+    bool deafened = false;
+    int starts = 0;
+    int stops = 0;
+    QList<Frame> received;
+    QList<Tone> tones;
+    std::function<void(const QString&)> onFrameCaptured;
+    std::function<void(bool)> onSpeakingChanged;
+};
+
 // A running test server, a throwaway cache folder and user defaults, and stores built on them.
 struct StoreFixture
 {
     QTemporaryDir dir;
     ZorvikTestServer server;
     MemoryKeychain keychain;
+    RecordingVoiceEngine voice;
+    QStringList clipboard; // every text the store put on the clipboard
     std::unique_ptr<LocalCache> cache;
     std::unique_ptr<QSettings> userDefaults;
 
@@ -56,6 +100,8 @@ struct StoreFixture
         services.cache = cache.get();
         services.userDefaults = userDefaults.get();
         services.requestTimeoutMs = requestTimeoutMs;
+        services.voice = &voice;
+        services.copyToClipboard = [this](const QString& text) { clipboard.append(text); };
         return std::make_unique<ZorvikStore>(endpoints(), services);
     }
 };
