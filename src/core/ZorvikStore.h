@@ -325,6 +325,10 @@ private:
     void onServerStructureUpdated(const QJsonObject& event);
     void onPresenceUpdate(const QJsonObject& event);
     void rebuildMessageIndex();
+    void installVoiceHooks();
+    void sendCapturedFrame(const QString& frame);
+    void applyOwnSpeaking(bool speaking);
+    void sendVoiceState();
     void zeroDmUnread(const QString& id);
 
     ZorvikEndpoints m_endpoints;
@@ -378,6 +382,7 @@ private:
     std::optional<QString> m_sessionToken;
     std::optional<QString> m_csrfToken;
     std::chrono::steady_clock::time_point m_lastTypingSentAt{};
+    int m_uploadsRunning = 0; // isUploading holds while any of them runs
 
     QPointer<QWebSocket> m_wsTask;
     QStringList m_wsOutbox; // text sent while the current connection is still handshaking

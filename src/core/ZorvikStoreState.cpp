@@ -43,6 +43,8 @@ ZorvikStore::ZorvikStore(ZorvikEndpoints endpoints, ZorvikStoreServices services
             setIsBootstrapping(false);
         }
     }
+
+    installVoiceHooks();
 }
 
 ZorvikStore::~ZorvikStore() = default;

@@ -1,0 +1,181 @@
+// The realtime connection against the local test server: handshake, online state, reconnects and sending.
+#include "StoreFixture.h"
+#include "TestSupport.h"
+
+#include <QCoroTask>
+#include <QElapsedTimer>
+#include <QTest>
+
+using namespace zorvik::test;
+
+namespace {
+
+QJsonObject typingStart(const QString& channel)
+{
+    return {{QStringLiteral("type"), QStringLiteral("typing_start")}, {QStringLiteral("channel_id"), channel}};
+}
+
+int receivedOfType(const ZorvikTestServer& server, const QString& type)
+{
+    int n = 0;
+    for (const QJsonObject& m : server.wsReceived())
+        n += m.value(QStringLiteral("type")).toString() == type;
+    return n;
+}
+
+// A store signed in with a session of the demo user anna, its socket online.
+std::unique_ptr<ZorvikStore> onlineStore(StoreFixture& f)
+{
+    f.keychain.items.insert(QStringLiteral("session_token"), f.server.issueSessionFor(QStringLiteral("anna")));
+    auto store = f.makeStore();
+    QCoro::waitFor(store->bootstrap());
+    if (!store->isAuthenticated() || !waitUntil([&] { return store->connectionOnline(); }))
+        return nullptr;
+    return store;
+}
+
+} // namespace
+
+class tst_Realtime : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void noSessionOpensNothing()
+    {
+        StoreFixture f;
+        auto store = f.makeStore();
+        store->connectWebSocket();
+        store->sendWs(typingStart(QStringLiteral("c1")));
+        QTest::qWait(200);
+        QVERIFY(f.server.wsHandshakes().isEmpty());
+        QVERIFY(!store->connectionOnline());
+    }
+
+    void handshakeHeadersAndOnline()
+    {
+        StoreFixture f;
+        f.keychain.items.insert(QStringLiteral("csrf_token"), QStringLiteral("csrf"));
+        auto store = onlineStore(f);
+        QVERIFY(store);
+        const auto handshakes = f.server.wsHandshakes();
+        QCOMPARE(handshakes.size(), 1);
+        const RecordedRequest& h = handshakes.first();
+        QCOMPARE(h.header("Authorization"), "Bearer " + f.keychain.items.value("session_token").toUtf8());
+        QCOMPARE(h.header("Origin"), f.server.apiBase().toUtf8());
+        // Only the two headers of the client's own: no CSRF token, no client marker.
+        QVERIFY(!h.hasHeader("X-CSRF-Token"));
+        QVERIFY(!h.hasHeader("X-Zorvik-Client"));
+    }
+
+    void sendsQueuedDuringHandshake()
+    {
+        StoreFixture f;
+        f.keychain.items.insert(QStringLiteral("session_token"), f.server.issueSessionFor(QStringLiteral("anna")));
+        auto store = f.makeStore();
+        store->connectWebSocket();
+        store->sendWs(typingStart(QStringLiteral("früh")));
+        QVERIFY(waitUntil([&] { return !f.server.wsReceived().isEmpty(); }));
+        QCOMPARE(f.server.wsReceived().first().value(QStringLiteral("channel_id")).toString(),
+                 QStringLiteral("früh"));
+    }
+
+    void reconnectsAfterDrop()
+    {
+        StoreFixture f;
+        auto store = onlineStore(f);
+        QVERIFY(store);
+        QElapsedTimer clock;
+        clock.start();
+        f.server.wsCloseAll();
+        QVERIFY(waitUntil([&] { return !store->connectionOnline(); }));
+        // Messages sent while the connection is down are dropped, not queued for later.
+        store->sendWs(typingStart(QStringLiteral("verloren")));
+        QVERIFY(waitUntil([&] { return f.server.wsHandshakes().size() == 2; }, 5000));
+        QVERIFY2(clock.elapsed() >= 2300, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(waitUntil([&] { return store->connectionOnline(); }));
+        QTest::qWait(100);
+        QCOMPARE(receivedOfType(f.server, QStringLiteral("typing_start")), 0);
+
+        // A refused handshake counts as a failure too, and the next attempt follows.
+        f.server.script(QStringLiteral("GET"), QStringLiteral("/ws"), {401, R"({"error":"Nicht angemeldet."})"});
+        f.server.wsCloseAll();
+        const auto attempts = [&] { return f.server.requestsTo(QStringLiteral("GET"), QStringLiteral("/ws")).size(); };
+        QVERIFY(waitUntil([&] { return attempts() >= 4; }, 8000));
+        QVERIFY(!store->connectionOnline());
+        f.server.clearScripts();
+        QVERIFY(waitUntil([&] { return store->connectionOnline(); }, 5000));
+    }
+
+    void signOutCancelsPendingReconnect()
+    {
+        StoreFixture f;
+        auto store = onlineStore(f);
+        QVERIFY(store);
+        f.server.wsCloseAll();
+        QVERIFY(waitUntil([&] { return !store->connectionOnline(); }));
+        QCoro::waitFor(store->logout());
+        QTest::qWait(3200);
+        QCOMPARE(f.server.wsHandshakes().size(), 1);
+        QCOMPARE(f.server.wsClientCount(), 0);
+    }
+
+    void bootstrapWhileReconnectPendingOpensOne()
+    {
+        StoreFixture f;
+        auto store = onlineStore(f);
+        QVERIFY(store);
+        f.server.wsCloseAll();
+        QVERIFY(waitUntil([&] { return !store->connectionOnline(); }));
+        QCoro::waitFor(store->bootstrap());
+        QTest::qWait(3200);
+        QCOMPARE(f.server.wsHandshakes().size(), 2);
+        QCOMPARE(f.server.wsClientCount(), 1);
+    }
+
+    void reconnectRejoinsVoiceRoom()
+    {
+        StoreFixture f;
+        auto store = onlineStore(f);
+        QVERIFY(store);
+        store->joinVoiceRoom(QStringLiteral("v1"));
+        QVERIFY(waitUntil([&] { return receivedOfType(f.server, QStringLiteral("voice_join")) == 1; }));
+        f.voice.starts = 0;
+
+        f.server.wsCloseAll();
+        QVERIFY(waitUntil([&] { return f.server.wsHandshakes().size() == 2; }, 5000));
+        QElapsedTimer sinceReconnect;
+        sinceReconnect.start();
+        QVERIFY(waitUntil([&] { return receivedOfType(f.server, QStringLiteral("voice_join")) == 2; }, 3000));
+        QVERIFY(sinceReconnect.elapsed() >= 450);
+        QCOMPARE(f.voice.starts, 1);
+        QCOMPARE(f.server.wsReceived().last().value(QStringLiteral("channel_id")).toString(), QStringLiteral("v1"));
+    }
+
+    void leavingDuringRejoinWaitKeepsMicrophoneOff()
+    {
+        StoreFixture f;
+        auto store = onlineStore(f);
+        QVERIFY(store);
+        store->joinVoiceRoom(QStringLiteral("v1"));
+        f.voice.starts = 0;
+        f.server.wsCloseAll();
+        QVERIFY(waitUntil([&] { return f.server.wsHandshakes().size() == 2; }, 5000));
+        store->leaveVoiceRoom();
+        QTest::qWait(1000);
+        QCOMPARE(f.voice.starts, 0);
+        QVERIFY(!store->connectedVoiceChannelId());
+    }
+
+    void textAndBinaryKeepOnline()
+    {
+        StoreFixture f;
+        auto store = onlineStore(f);
+        QVERIFY(store);
+        store->setConnectionOnline(false);
+        f.server.wsBroadcast({{QStringLiteral("type"), QStringLiteral("etwas_neues")}});
+        QVERIFY(waitUntil([&] { return store->connectionOnline(); }));
+    }
+};
+
+QTEST_MAIN(tst_Realtime)
+#include "tst_realtime.moc"
