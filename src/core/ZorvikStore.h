@@ -325,6 +325,7 @@ private:
     void onServerStructureUpdated(const QJsonObject& event);
     void onPresenceUpdate(const QJsonObject& event);
     void rebuildMessageIndex();
+    void appendMessage(const ZorvikMessage& message);
     void installVoiceHooks();
     void sendCapturedFrame(const QString& frame);
     void applyOwnSpeaking(bool speaking);

@@ -108,7 +108,7 @@ void ZorvikStore::onMessageCreated(const QJsonObject& event)
 
     if (m_activeChannelId && *m_activeChannelId == message->channel_id) {
         if (!m_messageIds.contains(message->id))
-            editMessages([&](QList<ZorvikMessage>& messages) { messages.append(*message); });
+            appendMessage(*message);
         editTypingUsers([&](TypingUserMap& typing) { typing.remove(message->author.id); });
         markRead(message->channel_id);
         return;

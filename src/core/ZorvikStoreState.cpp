@@ -49,6 +49,15 @@ ZorvikStore::ZorvikStore(ZorvikEndpoints endpoints, ZorvikStoreServices services
 
 ZorvikStore::~ZorvikStore() = default;
 
+// One assignment of messages that keeps the id index without rebuilding it.
+void ZorvikStore::appendMessage(const ZorvikMessage& message)
+{
+    m_messages.append(message);
+    m_messageIds.insert(message.id);
+    Q_EMIT messagesChanged();
+    Q_EMIT changed();
+}
+
 void ZorvikStore::rebuildMessageIndex()
 {
     m_messageIds.clear();
