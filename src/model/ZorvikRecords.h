@@ -1,0 +1,21 @@
+#pragma once
+
+// All wire and snapshot records with their strict JSON layer.
+#include "BootstrapResponse.h"
+#include "CachedWorkspace.h"
+#include "ZorvikAttachment.h"
+#include "ZorvikCategory.h"
+#include "ZorvikChannel.h"
+#include "ZorvikDiscoverServer.h"
+#include "ZorvikDm.h"
+#include "ZorvikFriend.h"
+#include "ZorvikJson.h"
+#include "ZorvikMessage.h"
+#include "ZorvikPoll.h"
+#include "ZorvikPollOption.h"
+#include "ZorvikReaction.h"
+#include "ZorvikReplyRef.h"
+#include "ZorvikRole.h"
+#include "ZorvikServer.h"
+#include "ZorvikUser.h"
+#include "ZorvikVoiceParticipant.h"
