@@ -143,13 +143,8 @@ private Q_SLOTS:
     void signInServerUnreachable()
     {
         StoreFixture f;
-        ZorvikEndpoints closed;
-        {
-            ZorvikTestServer gone;
-            QVERIFY(gone.start());
-            closed = {gone.apiBase(), gone.wsUrl()};
-        }
-        ZorvikStore store(closed, {&f.keychain, f.cache.get(), nullptr, f.userDefaults.get(), 2000});
+        auto unreachable = f.makeUnreachableStore();
+        ZorvikStore& store = *unreachable;
         store.setAuthError(QStringLiteral("alt"));
         QCoro::waitFor(store.login(QStringLiteral("anna"), QStringLiteral("x")));
         QCOMPARE(store.authError(), std::optional(QStringLiteral("Server nicht erreichbar.")));
@@ -228,13 +223,8 @@ private Q_SLOTS:
     void bootstrapServerUnreachable()
     {
         StoreFixture f;
-        ZorvikEndpoints closed;
-        {
-            ZorvikTestServer gone;
-            QVERIFY(gone.start());
-            closed = {gone.apiBase(), gone.wsUrl()};
-        }
-        ZorvikStore store(closed, {&f.keychain, f.cache.get(), nullptr, f.userDefaults.get(), 2000});
+        auto unreachable = f.makeUnreachableStore();
+        ZorvikStore& store = *unreachable;
         store.setConnectionOnline(true);
         QCoro::waitFor(store.bootstrap());
         QVERIFY(!store.isBootstrapping());
@@ -292,13 +282,8 @@ private Q_SLOTS:
         f.cache->saveWorkspace(CachedWorkspace{ZorvikUser{.id = QStringLiteral("u1"), .username = QStringLiteral("anna"),
                                                           .display_name = QStringLiteral("Anna")},
                                                {}, {}, {}});
-        ZorvikEndpoints closed;
-        {
-            ZorvikTestServer gone;
-            QVERIFY(gone.start());
-            closed = {gone.apiBase(), gone.wsUrl()};
-        }
-        ZorvikStore store(closed, {&f.keychain, f.cache.get(), nullptr, f.userDefaults.get(), 2000});
+        auto unreachable = f.makeUnreachableStore();
+        ZorvikStore& store = *unreachable;
         QVERIFY(store.isAuthenticated());
         putAccountState(store);
         QCoro::waitFor(store.logout());

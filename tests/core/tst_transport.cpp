@@ -145,15 +145,8 @@ private Q_SLOTS:
     void unreachableServer()
     {
         StoreFixture f;
-        ZorvikEndpoints closed;
-        {
-            ZorvikTestServer gone;
-            QVERIFY(gone.start());
-            closed = {gone.apiBase(), gone.wsUrl()};
-        }
-        ZorvikStoreServices services{&f.keychain, f.cache.get(), nullptr, f.userDefaults.get(), 2000};
-        ZorvikStore store(closed, services);
-        QVERIFY(!request(store, QStringLiteral("GET"), QStringLiteral("/api/bootstrap")));
+        auto store = f.makeUnreachableStore();
+        QVERIFY(!request(*store, QStringLiteral("GET"), QStringLiteral("/api/bootstrap")));
     }
 
     void redirects()

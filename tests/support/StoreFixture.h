@@ -93,6 +93,25 @@ struct StoreFixture
 
     ZorvikEndpoints endpoints() const { return {server.apiBase(), server.wsUrl()}; }
 
+    // Addresses where nothing listens any more: a server that was started and stopped again.
+    static ZorvikEndpoints unreachableEndpoints()
+    {
+        ZorvikTestServer gone;
+        gone.start();
+        return {gone.apiBase(), gone.wsUrl()};
+    }
+
+    std::unique_ptr<ZorvikStore> makeUnreachableStore(int requestTimeoutMs = 2000)
+    {
+        ZorvikStoreServices services;
+        services.keychain = &keychain;
+        services.cache = cache.get();
+        services.userDefaults = userDefaults.get();
+        services.requestTimeoutMs = requestTimeoutMs;
+        services.voice = &voice;
+        return std::make_unique<ZorvikStore>(unreachableEndpoints(), services);
+    }
+
     std::unique_ptr<ZorvikStore> makeStore(int requestTimeoutMs = 25000)
     {
         ZorvikStoreServices services;
