@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QList>
+#include <QWidget>
+
+class AuthModeButton;
+class AuthSubmitButton;
+class NativeField;
+class QLabel;
+class ThemeSwatch;
+class ZorvikPrismLogo;
+class ZorvikStore;
+
+// The signed-out screen: one centred card to sign in or register, pick a theme and park an invite code.
+class NativeAuthScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit NativeAuthScreen(ZorvikStore& store, QWidget* parent = nullptr);
+
+    // Starts one sign-in or registration unless one is running; called by the button and by Return
+    // in the password field.
+    void submit();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    enum class Mode
+    {
+        login,
+        registration
+    };
+
+    QWidget* buildHeader();
+    QWidget* buildModeRow();
+    void setMode(Mode mode);
+    void setBusy(bool busy);
+    void updateSubmitEnabled();
+    void showAuthError();
+    void applyTheme();
+    QCoro::Task<> runSubmission();
+
+    ZorvikStore& m_store;
+    Mode m_mode = Mode::login;
+    bool m_busy = false;
+
+    QWidget* m_card;
+    ZorvikPrismLogo* m_logo = nullptr;
+    QLabel* m_title = nullptr;
+    AuthModeButton* m_loginTab = nullptr;
+    AuthModeButton* m_registerTab = nullptr;
+    QList<ThemeSwatch*> m_swatches;
+    NativeField* m_username;
+    NativeField* m_displayName;
+    NativeField* m_email;
+    NativeField* m_password;
+    NativeField* m_invite;
+    QLabel* m_error;
+    AuthSubmitButton* m_submit;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "model/ZorvikTheme.h"
+
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+
+// A labelled single-line text field on a rounded, outlined plate. The owner reads and writes the text
+// through lineEdit(); Return does nothing unless the owner connects returnPressed.
+class NativeField : public QWidget
+{
+    Q_OBJECT
+public:
+    NativeField(const QString& label, const QString& placeholder, ZorvikTheme theme,
+                QWidget* parent = nullptr);
+
+    QLineEdit* lineEdit() const { return m_edit; }
+    QString text() const;
+    void setTheme(ZorvikTheme theme);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QLabel* m_label;
+    QLineEdit* m_edit;
+    ZorvikTheme m_theme;
+};
