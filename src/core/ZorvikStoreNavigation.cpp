@@ -2,6 +2,33 @@
 
 #include "ZorvikResponses.h"
 
+#include <QJsonDocument>
+
+namespace {
+
+bool accepted(int status)
+{
+    return status >= 200 && status <= 299;
+}
+
+// "/api/servers/<id>/<route>", the id as one segment.
+QString serverRoute(const QString& serverId, QLatin1StringView route)
+{
+    return QStringLiteral("/api/servers/") + ZorvikStore::pathSegment(serverId) + QLatin1Char('/') + route;
+}
+
+// Lists are searched from the front; the first match counts.
+template <typename Record> qsizetype indexById(const QList<Record>& list, const QString& id)
+{
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (list[i].id == id)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
 void ZorvikStore::selectHomeFriends()
 {
     setActiveServerId(std::nullopt);
@@ -19,8 +46,10 @@ void ZorvikStore::selectDiscover()
     loadDiscoverServers();
 }
 
-void ZorvikStore::selectServer(const ZorvikServer& server)
+// The selections work on their own copy: the record passed may live in a list they change.
+void ZorvikStore::selectServer(const ZorvikServer& selected)
 {
+    const ZorvikServer server = selected;
     setActiveServerId(server.id);
     setRightMode(RightSidebarMode::members);
     loadServerMembers(server.id);
@@ -54,8 +83,9 @@ void ZorvikStore::openConversation(const QString& channelId)
     }
 }
 
-void ZorvikStore::selectChannel(const ZorvikChannel& channel)
+void ZorvikStore::selectChannel(const ZorvikChannel& selected)
 {
+    const ZorvikChannel channel = selected;
     if (channel.type == QLatin1String("voice")) {
         setActiveChannelId(channel.id);
         setMainArea(MainArea::voiceStage);
@@ -70,30 +100,26 @@ void ZorvikStore::selectChannel(const ZorvikChannel& channel)
     setEditingTarget(std::nullopt);
 
     if (channel.server_id) {
-        const auto zeroEntry = [&](std::optional<QMap<QString, qint64>> ZorvikServer::*map) {
-            for (ZorvikServer& server : m_servers) {
-                if (server.id == *channel.server_id) {
-                    if (server.*map)
-                        (server.*map)->insert(channel.id, 0);
-                    return true;
-                }
-            }
-            return false;
-        };
-        if (zeroEntry(&ZorvikServer::unread_by_channel)) {
-            Q_EMIT serversChanged();
-            Q_EMIT changed();
-            zeroEntry(&ZorvikServer::mentions_by_channel);
-            Q_EMIT serversChanged();
-            Q_EMIT changed();
+        const qsizetype index = indexById(m_servers, *channel.server_id);
+        if (index >= 0) {
+            // Two assignments, as for two separate counters; an absent map stays absent.
+            editServers([&](QList<ZorvikServer>& servers) {
+                if (auto& unread = servers[index].unread_by_channel)
+                    unread->insert(channel.id, 0);
+            });
+            editServers([&](QList<ZorvikServer>& servers) {
+                if (auto& mentions = servers[index].mentions_by_channel)
+                    mentions->insert(channel.id, 0);
+            });
         }
     }
     zeroDmUnread(channel.id);
     loadMessages(channel.id, false);
 }
 
-void ZorvikStore::selectDm(const ZorvikDm& dm)
+void ZorvikStore::selectDm(const ZorvikDm& selected)
 {
+    const ZorvikDm dm = selected;
     setActiveServerId(std::nullopt);
     openConversation(dm.id);
     setMainArea(MainArea::chat);
@@ -104,12 +130,9 @@ void ZorvikStore::selectDm(const ZorvikDm& dm)
 
 void ZorvikStore::zeroDmUnread(const QString& id)
 {
-    for (qsizetype i = 0; i < m_dms.size(); ++i) {
-        if (m_dms[i].id == id) {
-            editDms([i](QList<ZorvikDm>& dms) { dms[i].unread_count = 0; });
-            return;
-        }
-    }
+    const qsizetype index = indexById(m_dms, id);
+    if (index >= 0)
+        editDms([index](QList<ZorvikDm>& dms) { dms[index].unread_count = 0; });
 }
 
 QCoro::Task<> ZorvikStore::loadDiscoverServers()
@@ -125,10 +148,124 @@ QCoro::Task<> ZorvikStore::loadDiscoverServers()
 QCoro::Task<> ZorvikStore::loadServerMembers(QString serverId)
 {
     QPointer<ZorvikStore> self(this);
-    const auto answer = co_await requestRaw(
-        QStringLiteral("GET"), QStringLiteral("/api/servers/") + pathSegment(serverId) + QStringLiteral("/details"));
+    const auto answer =
+        co_await requestRaw(QStringLiteral("GET"), serverRoute(serverId, QLatin1StringView("details")));
     if (!self || !answer || answer->status != 200)
         co_return;
     if (auto response = MembersResp::decode(answer->body))
         setServerMembers(std::move(response->members));
+}
+
+QCoro::Task<> ZorvikStore::createServer(QString name, QString templateName, bool isPublic)
+{
+    const QJsonObject body{{QStringLiteral("name"), name},
+                           {QStringLiteral("template"), templateName},
+                           {QStringLiteral("is_public"), isPublic}};
+    QPointer<ZorvikStore> self(this);
+    const auto answer = co_await requestRaw(QStringLiteral("POST"), QStringLiteral("/api/servers"), body);
+    if (!self || !answer)
+        co_return;
+    const auto response = accepted(answer->status) ? ServerResp::decode(answer->body) : std::nullopt;
+    if (!response) {
+        showToast(extractApiError(answer->body));
+        co_return;
+    }
+    editServers([&](QList<ZorvikServer>& servers) { servers.append(response->server); });
+    selectServer(response->server);
+}
+
+QCoro::Task<> ZorvikStore::createInviteForActiveServer()
+{
+    if (!m_activeServerId)
+        co_return;
+    const QString serverId = *m_activeServerId;
+
+    QPointer<ZorvikStore> self(this);
+    const auto answer = co_await requestRaw(
+        QStringLiteral("POST"), serverRoute(serverId, QLatin1StringView("invites")), QJsonObject{});
+    if (!self || !answer)
+        co_return;
+    const QJsonValue code = QJsonDocument::fromJson(answer->body)
+                                .object()
+                                .value(QStringLiteral("invite"))
+                                .toObject()
+                                .value(QStringLiteral("code"));
+    if (!accepted(answer->status) || !code.isString()) {
+        showToast(extractApiError(answer->body));
+        co_return;
+    }
+    const QString link = m_endpoints.apiBase + QStringLiteral("/invite/") + code.toString();
+    if (m_services.copyToClipboard)
+        m_services.copyToClipboard(link);
+    showToast(QStringLiteral("Einladungslink kopiert: ") + code.toString());
+}
+
+QCoro::Task<> ZorvikStore::createChannel(QString name, QString type)
+{
+    if (!m_activeServerId)
+        co_return;
+    const QString serverId = *m_activeServerId;
+
+    const QJsonObject body{{QStringLiteral("name"), name}, {QStringLiteral("type"), type}};
+    QPointer<ZorvikStore> self(this);
+    const auto answer = co_await requestRaw(QStringLiteral("POST"),
+                                            serverRoute(serverId, QLatin1StringView("channels")), body);
+    if (!self || !answer)
+        co_return;
+    const auto response = accepted(answer->status) ? ChannelCreatedResp::decode(answer->body) : std::nullopt;
+    if (!response) {
+        showToast(extractApiError(answer->body));
+        co_return;
+    }
+    // A server left while the request ran is not brought back.
+    const qsizetype index = indexById(m_servers, serverId);
+    if (index >= 0)
+        editServers([&](QList<ZorvikServer>& servers) { servers[index] = response->server; });
+    if (response->channel)
+        selectChannel(*response->channel);
+}
+
+QCoro::Task<> ZorvikStore::leaveActiveServer()
+{
+    if (!m_activeServerId)
+        co_return;
+    const QString serverId = *m_activeServerId;
+
+    QPointer<ZorvikStore> self(this);
+    const auto answer = co_await requestRaw(QStringLiteral("POST"),
+                                            serverRoute(serverId, QLatin1StringView("leave")), QJsonObject{});
+    if (!self || !answer)
+        co_return;
+    if (!accepted(answer->status)) {
+        showToast(extractApiError(answer->body));
+        co_return;
+    }
+    // The voice room stays joined; leaving it is the user's own step.
+    editServers([&](QList<ZorvikServer>& servers) {
+        servers.removeIf([&](const ZorvikServer& server) { return server.id == serverId; });
+    });
+    selectHomeFriends();
+}
+
+QCoro::Task<> ZorvikStore::joinPublicServer(QString serverId)
+{
+    QPointer<ZorvikStore> self(this);
+    const auto answer = co_await requestRaw(
+        QStringLiteral("POST"), serverRoute(serverId, QLatin1StringView("join-public")), QJsonObject{});
+    if (!self || !answer)
+        co_return;
+    const auto response = accepted(answer->status) ? ServerResp::decode(answer->body) : std::nullopt;
+    if (!response) {
+        showToast(extractApiError(answer->body));
+        co_return;
+    }
+    const ZorvikServer& server = response->server;
+    const qsizetype index = indexById(m_servers, server.id);
+    editServers([&](QList<ZorvikServer>& servers) {
+        if (index >= 0)
+            servers[index] = server;
+        else
+            servers.append(server);
+    });
+    selectServer(server);
 }

@@ -3,6 +3,7 @@
 #include "KeychainStore.h"
 #include "LocalCache.h"
 #include "NativeNotifier.h"
+#include "platform/Clipboard.h"
 
 #include <QNetworkAccessManager>
 #include <QSettings>
@@ -69,9 +70,12 @@ void ZorvikStore::rebuildMessageIndex()
 ZorvikStore& ZorvikStore::shared()
 {
     static QSettings userDefaults;
-    static ZorvikStore instance(ZorvikEndpoints::fromBuild(),
-                                ZorvikStoreServices{&KeychainStore::shared(), &LocalCache::shared(),
-                                                    &NativeNotifier::shared(), &userDefaults});
+    static ZorvikStore instance(ZorvikEndpoints::fromBuild(), [] {
+        ZorvikStoreServices services{&KeychainStore::shared(), &LocalCache::shared(), &NativeNotifier::shared(),
+                                     &userDefaults};
+        services.copyToClipboard = copyTextToClipboard;
+        return services;
+    }());
     return instance;
 }
 
