@@ -182,6 +182,26 @@ std::optional<DemoWorkspace::Message> DemoWorkspace::message(const QString& chan
     return std::nullopt;
 }
 
+DemoWorkspace::Message* DemoWorkspace::findMessage(const QString& messageId)
+{
+    for (QList<Message>& channel : m_messages) {
+        for (Message& m : channel) {
+            if (m.id == messageId)
+                return &m;
+        }
+    }
+    return nullptr;
+}
+
+bool DemoWorkspace::removeMessage(const QString& messageId)
+{
+    for (QList<Message>& channel : m_messages) {
+        if (channel.removeIf([&](const Message& m) { return m.id == messageId; }) > 0)
+            return true;
+    }
+    return false;
+}
+
 bool DemoWorkspace::canRead(const QString& userId, const QString& channelId) const
 {
     if (const Server* s = serverOfChannel(channelId))

@@ -87,6 +87,7 @@ public:
         QList<Vote> reactions;
         QString pollQuestion;
         QList<Vote> pollOptions;
+        bool pollMulti = false;
     };
 
     struct File
@@ -129,6 +130,8 @@ public:
     QString addMessage(Message message); // assigns the id
     QList<Message> messages(const QString& channelId) const { return m_messages.value(channelId); }
     std::optional<Message> message(const QString& channelId, const QString& messageId) const;
+    Message* findMessage(const QString& messageId); // in any channel, to change in place; null if none
+    bool removeMessage(const QString& messageId);
     bool canRead(const QString& userId, const QString& channelId) const;
 
     // Files under "/uploads/"

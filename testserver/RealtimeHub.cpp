@@ -37,6 +37,18 @@ void RealtimeHub::broadcast(const QJsonObject& event)
         socket->sendTextMessage(text);
 }
 
+void RealtimeHub::sendEach(const std::function<std::optional<QJsonObject>(const QString&)>& eventFor,
+                           const QWebSocket* except)
+{
+    for (QWebSocket* socket : std::as_const(m_clients)) {
+        if (socket == except)
+            continue;
+        const QString token = RecordedRequest::bearerToken(socket->request().rawHeader("Authorization"));
+        if (const std::optional<QJsonObject> event = eventFor(token))
+            socket->sendTextMessage(compact(*event));
+    }
+}
+
 int RealtimeHub::clientCount() const
 {
     return int(std::count_if(m_clients.cbegin(), m_clients.cend(), [](const QWebSocket* socket) {
@@ -58,10 +70,14 @@ void RealtimeHub::adoptPending()
             return;
         socket->setParent(this);
         m_clients.append(socket);
-        connect(socket, &QWebSocket::textMessageReceived, this, [this](const QString& text) {
+        connect(socket, &QWebSocket::textMessageReceived, this, [this, socket](const QString& text) {
             const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
-            if (document.isObject())
-                m_received.append(document.object());
+            if (!document.isObject())
+                return;
+            m_received.append(document.object());
+            Q_EMIT messageArrived(
+                socket, RecordedRequest::bearerToken(socket->request().rawHeader("Authorization")),
+                document.object());
         });
         connect(socket, &QWebSocket::disconnected, this, [this, socket] {
             m_clients.removeOne(socket);

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QObject>
 #include <functional>
+#include <optional>
 
 class QAbstractHttpServer;
 class QWebSocket;
@@ -26,8 +27,15 @@ public:
     void clearRecords();
 
     void broadcast(const QJsonObject& event);
+    // Sends every open socket but `except` what `eventFor` builds from its handshake's bearer token.
+    void sendEach(const std::function<std::optional<QJsonObject>(const QString& bearerToken)>& eventFor,
+                  const QWebSocket* except = nullptr);
     int clientCount() const;
     void closeAll(); // as a server going away would
+
+Q_SIGNALS:
+    // A JSON object a socket sent, with the bearer token of that socket's handshake.
+    void messageArrived(QWebSocket* from, const QString& bearerToken, const QJsonObject& message);
 
 private:
     void adoptPending();

@@ -257,7 +257,7 @@ QJsonObject WorkspaceView::message(const DemoWorkspace::Message& message) const
                                        {QStringLiteral("voted"), option.userIds.contains(m_viewerId)}});
         }
         out.insert(QStringLiteral("poll"), QJsonObject{{QStringLiteral("question"), message.pollQuestion},
-                                                       {QStringLiteral("multi"), false},
+                                                       {QStringLiteral("multi"), message.pollMulti},
                                                        {QStringLiteral("total_votes"), total},
                                                        {QStringLiteral("options"), options}});
     }

@@ -2,6 +2,7 @@
 
 #include "DemoSeed.h"
 #include "HttpFront.h"
+#include "MessagesApi.h"
 #include "RealtimeHub.h"
 #include "WorkspaceView.h"
 
@@ -19,11 +20,13 @@ ZorvikTestServer::ZorvikTestServer(QObject* parent) : QObject(parent), m_api(m_w
         this);
     m_hub = new RealtimeHub(
         *m_front, [this](const QString& token) { return greeting(token); }, this);
+    m_messages = new MessagesApi(m_workspace, m_sessions, *m_hub, this);
 }
 
 ZorvikTestServer::~ZorvikTestServer()
 {
     // The sockets go before the state their handlers use.
+    delete m_messages;
     delete m_hub;
     delete m_front;
 }
@@ -128,6 +131,8 @@ bool ZorvikTestServer::handle(const RecordedRequest& request, bool upgrade, QPoi
         return false;
     }
 
+    if (!answer)
+        answer = m_messages->answer(request);
     if (!answer)
         answer = m_api.answer(request);
     if (answer->delayMs <= 0) {

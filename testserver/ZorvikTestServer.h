@@ -15,6 +15,7 @@
 #include <functional>
 
 class HttpFront;
+class MessagesApi;
 class QTcpSocket;
 class RealtimeHub;
 
@@ -77,6 +78,7 @@ private:
     DemoApi m_api;
     HttpFront* m_front = nullptr;
     RealtimeHub* m_hub = nullptr;
+    MessagesApi* m_messages = nullptr;
     quint16 m_port = 0;
     QList<RecordedRequest> m_requests;
     QHash<QString, ScriptedAnswer> m_scripts;
