@@ -41,6 +41,14 @@ QList<QWidget*> visibleDividers(const NativeWorkspaceView& view)
     return shown;
 }
 
+std::unique_ptr<NativeWorkspaceView> showWorkspace(ZorvikStore& store)
+{
+    auto view = std::make_unique<NativeWorkspaceView>(store);
+    view->resize(windowWidth, windowHeight);
+    view->show();
+    return view;
+}
+
 // Lets deleteLater() of replaced views run.
 void settle()
 {
@@ -74,9 +82,8 @@ private Q_SLOTS:
         StoreFixture f;
         auto store = f.makeStore();
         store->setRightMode(mode);
-        NativeWorkspaceView view(*store);
-        view.resize(windowWidth, windowHeight);
-        view.show();
+        auto shown = showWorkspace(*store);
+        NativeWorkspaceView& view = *shown;
         QVERIFY(QTest::qWaitForWindowExposed(&view));
 
         QCOMPARE(view.railColumn()->geometry(), QRect(0, 0, 68, windowHeight));
@@ -99,9 +106,8 @@ private Q_SLOTS:
         StoreFixture f;
         auto store = f.makeStore();
         store->setRightMode(RightSidebarMode::none);
-        NativeWorkspaceView view(*store);
-        view.resize(windowWidth, windowHeight);
-        view.show();
+        auto shown = showWorkspace(*store);
+        NativeWorkspaceView& view = *shown;
         QVERIFY(!view.rightPanelColumn());
 
         store->setRightMode(RightSidebarMode::members);
@@ -194,9 +200,8 @@ private Q_SLOTS:
         auto store = f.makeStore();
         store->setRightMode(RightSidebarMode::members);
         store->setTheme(theme == ZorvikTheme::graphite ? ZorvikTheme::paper : ZorvikTheme::graphite);
-        NativeWorkspaceView view(*store);
-        view.resize(windowWidth, windowHeight);
-        view.show();
+        auto shown = showWorkspace(*store);
+        NativeWorkspaceView& view = *shown;
         store->setTheme(theme);
 
         const QImage shot = view.grab().toImage();
@@ -218,9 +223,8 @@ private Q_SLOTS:
         StoreFixture f;
         auto store = f.makeStore();
         store->setRightMode(RightSidebarMode::members);
-        NativeWorkspaceView view(*store);
-        view.resize(windowWidth, windowHeight);
-        view.show();
+        auto shown = showWorkspace(*store);
+        NativeWorkspaceView& view = *shown;
         const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
         QVERIFY(QDir().mkpath(dir));
         QVERIFY(view.grab().save(dir + QStringLiteral("/workspace-graphite.png")));

@@ -3,6 +3,7 @@
 #include "AuthModeButton.h"
 #include "AuthSubmitButton.h"
 #include "NativeField.h"
+#include "OutlinedPlate.h"
 #include "ThemeSwatch.h"
 #include "ZorvikFont.h"
 #include "ZorvikPrismLogo.h"
@@ -12,8 +13,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -236,11 +235,5 @@ void NativeAuthScreen::paintEvent(QPaintEvent*)
 {
     const ZorvikTheme theme = m_store.theme();
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF card = QRectF(m_card->geometry()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QPainterPath shape;
-    shape.addRoundedRect(card, cardRadius, cardRadius);
-    p.fillPath(shape, theme.bgElevated());
-    p.setPen(QPen(theme.border(), 1));
-    p.drawPath(shape);
+    paintOutlinedPlate(p, m_card->geometry(), cardRadius, theme.bgElevated(), theme.border());
 }

@@ -1,11 +1,10 @@
 #include "NativeField.h"
 
+#include "OutlinedPlate.h"
 #include "ZorvikFont.h"
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace {
@@ -60,12 +59,5 @@ void NativeField::setTheme(ZorvikTheme theme)
 void NativeField::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    // Half a pixel inwards so the 1-point outline lands on whole pixels.
-    const QRectF plate = QRectF(m_edit->geometry()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QPainterPath shape;
-    shape.addRoundedRect(plate, plateRadius, plateRadius);
-    p.fillPath(shape, m_theme.bgSidebar());
-    p.setPen(QPen(m_theme.border(), 1));
-    p.drawPath(shape);
+    paintOutlinedPlate(p, m_edit->geometry(), plateRadius, m_theme.bgSidebar(), m_theme.border());
 }
