@@ -74,7 +74,8 @@ std::optional<ScriptedAnswer> MessagesApi::answer(const RecordedRequest& request
     const bool pins = route.is("POST", "api/messages/*/pin");
     const bool searches = route.is("GET", "api/search");
     const bool uploads = route.is("POST", "api/upload");
-    if (!posts && !edits && !deletes && !reacts && !votes && !pins && !searches && !uploads)
+    const bool marksRead = route.is("POST", "api/channels/*/read");
+    if (!posts && !edits && !deletes && !reacts && !votes && !pins && !searches && !uploads && !marksRead)
         return std::nullopt;
 
     const std::optional<SessionBook::Session> session = m_sessions.find(request.bearerToken());
@@ -84,6 +85,12 @@ std::optional<ScriptedAnswer> MessagesApi::answer(const RecordedRequest& request
     const QJsonObject body = request.jsonBody();
     if (posts)
         return post(userId, route.at(2), body);
+    if (marksRead) {
+        // Read marks are not kept; the demo only tells readable channels from others.
+        if (!m_workspace.canRead(userId, route.at(2)))
+            return ScriptedAnswer::error(403, QStringLiteral("Kein Zugriff auf diesen Kanal."));
+        return ScriptedAnswer::json(200, QJsonObject());
+    }
     if (searches)
         return search(userId, request.query);
     if (uploads)
