@@ -1,0 +1,28 @@
+#include "core/ZorvikStore.h"
+#include "platform/SingleInstance.h"
+#include "ui/shell/ZorvikNativeAppDelegate.h"
+
+#include <QApplication>
+#include <QTimer>
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Zorvik"));
+    QCoreApplication::setApplicationName(QStringLiteral("Zorvik"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("zorvik"));
+    QApplication app(argc, argv);
+
+    // Links arrive on the command line; a later start hands them to the running one and ends.
+    const QStringList urls = SingleInstance::urlsFromArguments(QCoreApplication::arguments());
+    SingleInstance instance(SingleInstance::defaultServerPath());
+    if (!instance.claim())
+        return instance.sendToRunning(urls) ? 0 : 1;
+
+    ZorvikNativeAppDelegate delegate(ZorvikStore::shared());
+    delegate.listenForLaterLaunches(instance);
+    QTimer::singleShot(0, &delegate, [&delegate, urls] {
+        delegate.applicationDidFinishLaunching();
+        delegate.openUrls(urls);
+    });
+    return app.exec();
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "model/ZorvikTheme.h"
+
+#include <QImage>
+#include <QMargins>
+#include <QWidget>
+
+// A card that floats over the window: filled with the elevated colour, outlined by a hairline in the
+// border colour and lifted by a soft shadow. The widget is larger than the card by the room the shadow
+// needs; content laid out on it sits inside the card's padding.
+class FloatingCard : public QWidget
+{
+    Q_OBJECT
+public:
+    struct Look
+    {
+        qreal cornerRadius = 12; // ignored for a capsule
+        bool capsule = false;
+        qreal shadowOpacity = 0.3;
+        qreal shadowBlur = 10;
+        qreal shadowOffsetY = 4;
+        QMargins padding;
+    };
+
+    FloatingCard(const Look& look, const ZorvikTheme& theme, QWidget* parent = nullptr);
+
+    void setTheme(const ZorvikTheme& theme);
+    const ZorvikTheme& theme() const { return m_theme; }
+
+    // The room around the card that the shadow takes, and the card inside the widget.
+    QMargins shadowMargins() const;
+    QRectF cardRect() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    qreal radius() const;
+    const QImage& shadow();
+
+    Look m_look;
+    ZorvikTheme m_theme;
+    QImage m_shadow; // rendered for the current size; cleared on resize
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QWidget>
+
+class QToolButton;
+class RemoteImageView;
+class ZorvikStore;
+
+// A picture shown large over everything else. A click beside the picture or on the close button
+// closes it; a click on the picture itself does nothing.
+class PictureLightbox : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit PictureLightbox(ZorvikStore& store, QWidget* parent = nullptr);
+
+    RemoteImageView* picture() const { return m_picture; }
+    QToolButton* closeButton() const { return m_close; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void refresh();
+    void close();
+
+    ZorvikStore& m_store;
+    RemoteImageView* m_picture;
+    QToolButton* m_close;
+    bool m_pressedBeside = false;
+};

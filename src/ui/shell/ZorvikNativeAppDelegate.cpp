@@ -1,0 +1,217 @@
+#include "ZorvikNativeAppDelegate.h"
+
+#include "ZorvikMainWindow.h"
+#include "ZorvikPrismLogo.h"
+#include "ZorvikRootView.h"
+#include "core/NativeNotifier.h"
+#include "core/ZorvikStore.h"
+#include "platform/SingleInstance.h"
+
+#include <ZorvikBuildConstants.h>
+
+#include <QApplication>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPainter>
+#include <QUrl>
+
+namespace {
+
+constexpr QSize contentSize(1240, 800);
+constexpr QSize minimumContentSize(860, 560);
+
+// Menu commands act in every window of the application, sheets included.
+QAction* addCommand(QMenu* menu, const QString& title, const QKeySequence& key, QObject* target,
+                    const std::function<void()>& action)
+{
+    QAction* command = menu->addAction(title);
+    command->setShortcut(key);
+    command->setShortcutContext(Qt::ApplicationShortcut);
+    QObject::connect(command, &QAction::triggered, target, action);
+    return command;
+}
+
+QString ellipsized(const char* title)
+{
+    return QString::fromUtf8(title) + QStringLiteral(" \u2026");
+}
+
+} // namespace
+
+ZorvikNativeAppDelegate::ZorvikNativeAppDelegate(ZorvikStore& store, QObject* parent)
+    : QObject(parent), m_store(store)
+{}
+
+ZorvikNativeAppDelegate::~ZorvikNativeAppDelegate() = default;
+
+void ZorvikNativeAppDelegate::applicationDidFinishLaunching()
+{
+    if (m_window)
+        return;
+    // Closing the window leaves the program running; a later start brings the window back.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    QMenuBar* menu = buildMainMenu();
+    NativeNotifier::shared().requestAuthorization();
+
+    m_root = new ZorvikRootView(m_store);
+    m_root->setMinimumSize(minimumContentSize);
+
+    m_window = std::make_unique<ZorvikMainWindow>();
+    m_window->setWindowTitle(QStringLiteral("Zorvik"));
+    QPalette palette = m_window->palette();
+    palette.setColor(QPalette::Window, QColor::fromRgbF(0.086f, 0.098f, 0.125f, 1.0f));
+    m_window->setPalette(palette);
+    m_window->setMenuBar(menu);
+    m_window->setCentralWidget(m_root);
+    m_window->resize(contentSize + QSize(0, menu->sizeHint().height()));
+    m_window->centreAndRestoreFrame();
+    bringWindowForward();
+
+    // The launch task; a silent update check follows it once the updater exists.
+    m_store.bootstrap();
+}
+
+void ZorvikNativeAppDelegate::openUrls(const QStringList& urls)
+{
+    if (urls.isEmpty())
+        return;
+    const QString& url = urls.first();
+    if (url.contains(QStringLiteral("invite"))) {
+        const QString code = lastPathComponent(url);
+        if (m_store.isAuthenticated())
+            m_store.joinInvite(code);
+        else
+            m_store.setPendingInviteCode(code);
+    }
+    bringWindowForward();
+}
+
+bool ZorvikNativeAppDelegate::applicationShouldHandleReopen(bool hasVisibleWindows)
+{
+    if (!hasVisibleWindows)
+        bringWindowForward();
+    return true;
+}
+
+void ZorvikNativeAppDelegate::triggerManualUpdate()
+{
+    m_store.setShowSettingsSheet(true);
+}
+
+void ZorvikNativeAppDelegate::openPreferences()
+{
+    m_store.setShowSettingsSheet(true);
+}
+
+void ZorvikNativeAppDelegate::toggleMuteShortcut()
+{
+    m_store.toggleMute();
+}
+
+void ZorvikNativeAppDelegate::toggleDeafenShortcut()
+{
+    m_store.toggleDeafen();
+}
+
+void ZorvikNativeAppDelegate::listenForLaterLaunches(SingleInstance& instance)
+{
+    connect(&instance, &SingleInstance::launchRequested, this, [this](const QStringList& urls) {
+        if (!urls.isEmpty()) {
+            openUrls(urls);
+            return;
+        }
+        const bool visible = m_window && m_window->isVisible() && !m_window->isMinimized();
+        applicationShouldHandleReopen(visible);
+    });
+}
+
+QString ZorvikNativeAppDelegate::lastPathComponent(const QString& url)
+{
+    QString path = QUrl(url).path(QUrl::FullyEncoded);
+    while (path.size() > 1 && path.endsWith(u'/'))
+        path.chop(1);
+    if (path.isEmpty() || path == QStringLiteral("/"))
+        return path;
+    return QUrl::fromPercentEncoding(path.mid(path.lastIndexOf(u'/') + 1).toUtf8());
+}
+
+QMenuBar* ZorvikNativeAppDelegate::buildMainMenu()
+{
+    auto* bar = new QMenuBar;
+
+    QMenu* app = bar->addMenu(QStringLiteral("Zorvik"));
+    app->addAction(QStringLiteral("Über Zorvik"), this, &ZorvikNativeAppDelegate::showAboutPanel);
+    addCommand(app, ellipsized("Nach Updates suchen"), QKeySequence(Qt::CTRL | Qt::Key_U), this,
+               [this] { triggerManualUpdate(); });
+    addCommand(app, ellipsized("Einstellungen"), QKeySequence(Qt::CTRL | Qt::Key_Comma), this,
+               [this] { openPreferences(); });
+    app->addSeparator();
+    addCommand(app, QStringLiteral("Zorvik ausblenden"), QKeySequence(Qt::CTRL | Qt::Key_H), this, [this] {
+        if (m_window)
+            m_window->showMinimized();
+    });
+    app->addSeparator();
+    addCommand(app, QStringLiteral("Zorvik beenden"), QKeySequence(Qt::CTRL | Qt::Key_Q), this,
+               [] { QCoreApplication::quit(); });
+
+    QMenu* edit = bar->addMenu(QStringLiteral("Bearbeiten"));
+    const auto forward = [](const char* method) { return [method] { sendToFocusWidget(method); }; };
+    addCommand(edit, QStringLiteral("Widerrufen"), QKeySequence(Qt::CTRL | Qt::Key_Z), this, forward("undo()"));
+    addCommand(edit, QStringLiteral("Wiederholen"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), this,
+               forward("redo()"));
+    edit->addSeparator();
+    addCommand(edit, QStringLiteral("Ausschneiden"), QKeySequence(Qt::CTRL | Qt::Key_X), this, forward("cut()"));
+    addCommand(edit, QStringLiteral("Kopieren"), QKeySequence(Qt::CTRL | Qt::Key_C), this, forward("copy()"));
+    addCommand(edit, QStringLiteral("Einsetzen"), QKeySequence(Qt::CTRL | Qt::Key_V), this, forward("paste()"));
+    addCommand(edit, QStringLiteral("Alles auswählen"), QKeySequence(Qt::CTRL | Qt::Key_A), this,
+               forward("selectAll()"));
+
+    QMenu* voice = bar->addMenu(QStringLiteral("Sprache"));
+    addCommand(voice, QStringLiteral("Mikrofon stummschalten"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M),
+               this, [this] { toggleMuteShortcut(); });
+    addCommand(voice, QStringLiteral("Ton ausschalten"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D), this,
+               [this] { toggleDeafenShortcut(); });
+    return bar;
+}
+
+void ZorvikNativeAppDelegate::bringWindowForward()
+{
+    if (!m_window)
+        return;
+    if (m_window->isMinimized())
+        m_window->showNormal();
+    else
+        m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+}
+
+void ZorvikNativeAppDelegate::showAboutPanel()
+{
+    auto* about = new QMessageBox(m_window.get());
+    about->setAttribute(Qt::WA_DeleteOnClose);
+    about->setWindowTitle(QStringLiteral("Über Zorvik"));
+    about->setTextFormat(Qt::PlainText);
+    about->setText(QStringLiteral("Zorvik"));
+    about->setInformativeText(QStringLiteral("Version %1 (%2)")
+                                  .arg(QStringLiteral(ZORVIK_VERSION))
+                                  .arg(ZORVIK_VERSION_CODE));
+    QPixmap logo(64, 64);
+    logo.fill(Qt::transparent);
+    QPainter painter(&logo);
+    ZorvikPrismLogo::paintLogo(painter, QRectF(0, 0, 64, 64), m_store.theme().accent());
+    painter.end();
+    about->setIconPixmap(logo);
+    about->open();
+}
+
+void ZorvikNativeAppDelegate::sendToFocusWidget(const char* method)
+{
+    // The edit commands go to whatever has the keyboard focus, if it knows them.
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || focus->metaObject()->indexOfMethod(method) < 0)
+        return;
+    const QByteArray name(method, qsizetype(qstrlen(method)) - 2);
+    QMetaObject::invokeMethod(focus, name.constData());
+}

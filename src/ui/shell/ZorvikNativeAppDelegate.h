@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+
+#include <memory>
+
+class QMenuBar;
+class SingleInstance;
+class ZorvikMainWindow;
+class ZorvikRootView;
+class ZorvikStore;
+
+// The program's start: builds the main menu and the main window around the root view, starts the
+// launch's background work, answers the menu's own commands, brings the window back on a later start
+// and takes "zorvik://invite/<code>" links.
+class ZorvikNativeAppDelegate : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ZorvikNativeAppDelegate(ZorvikStore& store, QObject* parent = nullptr);
+    ~ZorvikNativeAppDelegate() override;
+
+    // The launch sequence; runs once, from the event loop.
+    void applicationDidFinishLaunching();
+    // URLs opened with the application: only the first counts.
+    void openUrls(const QStringList& urls);
+    // A start while running without a URL; shows the window again if none is visible.
+    bool applicationShouldHandleReopen(bool hasVisibleWindows);
+
+    void triggerManualUpdate();
+    void openPreferences();
+    void toggleMuteShortcut();
+    void toggleDeafenShortcut();
+
+    // Later starts of the program hand their URLs over this channel.
+    void listenForLaterLaunches(SingleInstance& instance);
+
+    ZorvikMainWindow* window() const { return m_window.get(); }
+    ZorvikRootView* rootView() const { return m_root; }
+
+    // The invite code of a link: its last path component.
+    static QString lastPathComponent(const QString& url);
+
+private:
+    QMenuBar* buildMainMenu();
+    void bringWindowForward();
+    void showAboutPanel();
+    static void sendToFocusWidget(const char* method);
+
+    ZorvikStore& m_store;
+    std::unique_ptr<ZorvikMainWindow> m_window;
+    ZorvikRootView* m_root = nullptr; // owned by the window
+};

@@ -1,0 +1,367 @@
+// The root view: splash, sign-in or workspace, and the call banner, toast, lightbox and sheets above them.
+#include "StoreFixture.h"
+#include "TestSupport.h"
+#include "ui/shell/ActivitySpinner.h"
+#include "ui/shell/IncomingCallBanner.h"
+#include "ui/shell/NativeAuthScreen.h"
+#include "ui/shell/NativeWorkspaceView.h"
+#include "ui/shell/PictureLightbox.h"
+#include "ui/shell/RemoteImageLoader.h"
+#include "ui/shell/RemoteImageView.h"
+#include "ui/shell/SplashView.h"
+#include "ui/shell/ToastCapsule.h"
+#include "ui/shell/ZorvikPrismLogo.h"
+#include "ui/shell/ZorvikRootView.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+using namespace zorvik::test;
+
+namespace {
+
+constexpr QSize windowSize(1240, 800);
+
+void saveScreenshot(QWidget& widget, const QString& name)
+{
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
+    QDir().mkpath(folder);
+    QVERIFY(widget.grab().save(folder + u'/' + name + QStringLiteral(".png")));
+}
+
+QList<QJsonObject> receivedOfType(const ZorvikTestServer& server, const QString& type)
+{
+    QList<QJsonObject> found;
+    for (const QJsonObject& m : server.wsReceived()) {
+        if (m.value(QStringLiteral("type")).toString() == type)
+            found.append(m);
+    }
+    return found;
+}
+
+ScriptedAnswer landscape()
+{
+    QImage image(400, 200, QImage::Format_ARGB32);
+    image.fill(QColor(0x5B9BD5));
+    for (int y = 120; y < 200; ++y) {
+        for (int x = 0; x < 400; ++x)
+            image.setPixelColor(x, y, QColor(0x3B7A3B));
+    }
+    ScriptedAnswer answer;
+    QBuffer buffer(&answer.body);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    answer.contentType = "image/png";
+    return answer;
+}
+
+// The lightbox's picture rectangle in root view coordinates.
+QRect pictureArea(ZorvikRootView& root)
+{
+    RemoteImageView* picture = root.lightbox()->picture();
+    return picture->pictureRect().toAlignedRect().translated(picture->mapTo(&root, QPoint(0, 0)));
+}
+
+} // namespace
+
+class RootViewTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        m_fixture = std::make_unique<StoreFixture>();
+        RemoteImageLoader::setCache(m_fixture->cache.get());
+    }
+    void cleanup()
+    {
+        RemoteImageLoader::setCache(nullptr);
+        m_fixture.reset();
+    }
+
+    void splashWhileBootstrappingThenSignIn()
+    {
+        auto store = m_fixture->makeStore();
+        QVERIFY(store->isBootstrapping());
+        ZorvikRootView root(*store);
+        root.resize(windowSize);
+        root.show();
+        QCOMPARE(root.content(), ZorvikRootView::Content::splash);
+        auto* logo = root.contentView()->findChild<ZorvikPrismLogo*>();
+        QVERIFY(logo);
+        QCOMPARE(logo->logoSize(), 56.0);
+        QCOMPARE(logo->accent(), store->theme().accent());
+        auto* spinner = root.contentView()->findChild<ActivitySpinner*>();
+        QVERIFY(spinner && spinner->isSpinning());
+        QVERIFY(root.contentView()->findChildren<QLabel*>().isEmpty()); // no text
+        // Logo above the spinner, 14 apart, both centred.
+        QCOMPARE(spinner->y() - (logo->y() + logo->height()), 14);
+        QCOMPARE(logo->geometry().center().x(), root.width() / 2 - 1 + (logo->width() % 2));
+        saveScreenshot(root, QStringLiteral("splash"));
+
+        // Signed out: no session, so bootstrap ends on the sign-in screen.
+        QCoro::waitFor(store->bootstrap());
+        QCOMPARE(root.content(), ZorvikRootView::Content::signIn);
+        QVERIFY(qobject_cast<NativeAuthScreen*>(root.contentView()));
+        QVERIFY(root.contentView()->isVisible());
+        // The splash is gone and its spinner no longer turns.
+        QVERIFY(!spinner->isVisible() && !spinner->isSpinning());
+        QVERIFY(QTest::qWaitFor([&] { return root.findChildren<SplashView*>().isEmpty(); }));
+    }
+
+    void signedInShowsTheWorkspaceAndKeepsIt()
+    {
+        auto store = m_fixture->makeStore();
+        ZorvikRootView root(*store);
+        root.resize(windowSize);
+        root.show();
+        QCoro::waitFor(store->login(QStringLiteral("anna"), m_fixture->server.demoPassword()));
+        QCOMPARE(root.content(), ZorvikRootView::Content::workspace);
+        QWidget* workspace = root.contentView();
+        QVERIFY(qobject_cast<NativeWorkspaceView*>(workspace));
+        // Every assignment notifies; an unchanged state keeps the very same view.
+        store->setIsAuthenticated(true);
+        store->setIsBootstrapping(false);
+        QCOMPARE(root.contentView(), workspace);
+        // The splash wins over everything while bootstrapping.
+        store->setIsBootstrapping(true);
+        QCOMPARE(root.content(), ZorvikRootView::Content::splash);
+    }
+
+    void aCachedSnapshotShowsTheWorkspaceAtOnce()
+    {
+        m_fixture->keychain.items.insert(QStringLiteral("session_token"),
+                                         m_fixture->server.issueSessionFor(QStringLiteral("anna")));
+        CachedWorkspace snapshot;
+        snapshot.user.id = QStringLiteral("u1");
+        snapshot.user.username = QStringLiteral("anna");
+        snapshot.user.display_name = QStringLiteral("Anna");
+        m_fixture->cache->saveWorkspace(snapshot);
+        auto store = m_fixture->makeStore();
+        ZorvikRootView root(*store);
+        QCOMPARE(root.content(), ZorvikRootView::Content::workspace);
+    }
+
+    void toastAppearsAboveTheBottomAndGoesAfter3400ms()
+    {
+        auto store = m_fixture->makeStore();
+        ZorvikRootView root(*store);
+        root.resize(windowSize);
+        root.show();
+        QVERIFY(!root.toast()->isVisible());
+        QElapsedTimer clock;
+        clock.start();
+        store->showToast(QStringLiteral("<b>Gespeichert.</b>"));
+        QVERIFY(root.toast()->isVisible());
+        QCOMPARE(root.toast()->text(), QStringLiteral("<b>Gespeichert.</b>"));
+        auto* label = root.toast()->findChild<QLabel*>();
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+        const QRectF card = root.toast()->cardRect().translated(root.toast()->pos());
+        QCOMPARE(qRound(root.height() - card.bottom()), 16);
+        QCOMPARE(qRound(card.center().x()), root.width() / 2);
+
+        QVERIFY(waitUntil([&] { return !root.toast()->isVisible(); }, 6000));
+        QVERIFY2(clock.elapsed() >= 3400, qPrintable(QString::number(clock.elapsed())));
+    }
+
+    void bannerDeclineSendsOneCallDecline()
+    {
+        auto store = signedInOnlineStore();
+        QVERIFY(store);
+        ZorvikRootView root(*store);
+        root.resize(windowSize);
+        root.show();
+        const MainArea before = store->mainArea();
+        store->setIncomingCallTitle(QStringLiteral("Jonas ruft an"));
+        store->setIncomingCallChannelId(QStringLiteral("dm-jonas"));
+        IncomingCallBanner* banner = root.callBanner();
+        QVERIFY(banner->isVisible());
+        QCOMPARE(banner->findChild<QLabel*>(QStringLiteral("incomingCallTitle"))->text(),
+                 QStringLiteral("Jonas ruft an"));
+        const QRectF card = banner->cardRect().translated(banner->pos());
+        QCOMPARE(qRound(root.height() - card.bottom()), 56);
+
+        m_fixture->server.clearWsRecords();
+        QTest::mouseClick(banner->findChild<QPushButton*>(QStringLiteral("declineCallButton")), Qt::LeftButton);
+        QVERIFY(!store->incomingCallChannelId());
+        QVERIFY(!banner->isVisible());
+        QCOMPARE(store->mainArea(), before);
+        QVERIFY(waitUntil([&] { return !receivedOfType(m_fixture->server, u"call_decline"_qs).isEmpty(); }));
+        QTest::qWait(200);
+        const QList<QJsonObject> declines = receivedOfType(m_fixture->server, u"call_decline"_qs);
+        QCOMPARE(declines.size(), 1);
+        QCOMPARE(declines.first(), (QJsonObject{{u"type"_qs, u"call_decline"_qs}, {u"channel_id"_qs, u"dm-jonas"_qs}}));
+    }
+
+    void bannerAcceptJoinsAndOpensTheVoiceStage()
+    {
+        auto store = signedInOnlineStore();
+        QVERIFY(store);
+        ZorvikRootView root(*store);
+        root.resize(windowSize);
+        root.show();
+        store->setIncomingCallTitle(QStringLiteral("Lena ruft an"));
+        store->setIncomingCallChannelId(QStringLiteral("dm-lena"));
+        m_fixture->server.clearWsRecords();
+        QTest::mouseClick(root.callBanner()->findChild<QPushButton*>(QStringLiteral("acceptCallButton")),
+                          Qt::LeftButton);
+        QCOMPARE(store->connectedVoiceChannelId(), std::optional<QString>(u"dm-lena"_qs));
+        QCOMPARE(store->mainArea(), MainArea::voiceStage);
+        QCOMPARE(store->activeChannelId(), std::optional<QString>(u"dm-lena"_qs));
+        QVERIFY(!store->incomingCallChannelId());
+        QVERIFY(!root.callBanner()->isVisible());
+        QVERIFY(waitUntil([&] { return !receivedOfType(m_fixture->server, u"voice_join"_qs).isEmpty(); }));
+        QVERIFY(receivedOfType(m_fixture->server, u"call_decline"_qs).isEmpty());
+    }
+
+    void lightboxClosesBesideThePictureAndOnTheButtonOnly()
+    {
+        m_fixture->server.script(QStringLiteral("GET"), QStringLiteral("/uploads/see.png"), landscape());
+        auto store = m_fixture->makeStore();
+        ZorvikRootView root(*store);
+        root.resize(windowSize);
+        root.show();
+        store->setLightboxUrl(QStringLiteral("/uploads/see.png"));
+        PictureLightbox* lightbox = root.lightbox();
+        QVERIFY(lightbox->isVisible());
+        QCOMPARE(lightbox->geometry(), root.rect());
+        QVERIFY(waitUntil([&] { return lightbox->picture()->hasPicture(); }));
+
+        // Fitted inside the 36-point margin, aspect ratio kept.
+        const QRect picture = pictureArea(root);
+        QCOMPARE(picture.width(), windowSize.width() - 72);
+        QCOMPARE(picture.height(), (windowSize.width() - 72) / 2);
+        QCOMPARE(picture.top(), 36);
+
+        QTest::mouseClick(lightbox, Qt::LeftButton, {}, picture.center());
+        QVERIFY(store->lightboxUrl());
+        QTest::mouseClick(lightbox, Qt::LeftButton, {}, QPoint(picture.center().x(), picture.bottom() + 40));
+        QVERIFY(!store->lightboxUrl());
+        QVERIFY(!lightbox->isVisible());
+
+        store->setLightboxUrl(QStringLiteral("/uploads/see.png"));
+        QVERIFY(lightbox->isVisible());
+        QToolButton* close = lightbox->closeButton();
+        QCOMPARE(close->geometry().topRight(), QPoint(root.width() - 1, 0));
+        QTest::mouseClick(close, Qt::LeftButton);
+        QVERIFY(!store->lightboxUrl());
+    }
+
+    void overlaysTogetherAndTheLightboxOnTop()
+    {
+        m_fixture->server.script(QStringLiteral("GET"), QStringLiteral("/uploads/berg.png"), landscape());
+        auto store = m_fixture->makeStore();
+        QCoro::waitFor(store->bootstrap());
+        ZorvikRootView root(*store);
+        root.resize(windowSize);
+        root.show();
+        store->setIncomingCallTitle(QStringLiteral("Mehmet ruft an"));
+        store->setIncomingCallChannelId(QStringLiteral("dm-mehmet"));
+        store->showToast(QStringLiteral("Einladungslink kopiert."));
+        QTest::qWait(50);
+        // The toast sits below the banner without touching it.
+        QVERIFY(root.toast()->cardRect().translated(root.toast()->pos()).top() >
+                root.callBanner()->cardRect().translated(root.callBanner()->pos()).bottom());
+        saveScreenshot(root, QStringLiteral("root-banner-toast"));
+
+        store->setLightboxUrl(QStringLiteral("/uploads/berg.png"));
+        QVERIFY(waitUntil([&] { return root.lightbox()->picture()->hasPicture(); }));
+        QCOMPARE(root.childAt(root.width() / 2, root.height() - 20), root.lightbox());
+        saveScreenshot(root, QStringLiteral("root-lightbox"));
+    }
+
+    void paletteFollowsTheTheme()
+    {
+        auto store = m_fixture->makeStore();
+        ZorvikRootView root(*store);
+        store->setTheme(ZorvikTheme::paper);
+        QCOMPARE(root.palette().color(QPalette::Window), ZorvikTheme(ZorvikTheme::paper).bgStage());
+        QCOMPARE(root.palette().color(QPalette::WindowText), ZorvikTheme(ZorvikTheme::paper).textPrimary());
+        store->setTheme(ZorvikTheme::obsidian);
+        QCOMPARE(root.palette().color(QPalette::Window), ZorvikTheme(ZorvikTheme::obsidian).bgStage());
+        QCOMPARE(root.palette().color(QPalette::Text), ZorvikTheme(ZorvikTheme::obsidian).textPrimary());
+    }
+
+    void sheetsFollowTheirFlags_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("flag");
+        QTest::newRow("settings") << QStringLiteral("settingsSheet") << 0;
+        QTest::newRow("create server") << QStringLiteral("createServerSheet") << 1;
+        QTest::newRow("create channel") << QStringLiteral("createChannelSheet") << 2;
+        QTest::newRow("poll") << QStringLiteral("pollSheet") << 3;
+    }
+    void sheetsFollowTheirFlags()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, flag);
+        using Getter = bool (ZorvikStore::*)() const;
+        using Setter = void (ZorvikStore::*)(bool);
+        const std::array<std::pair<Getter, Setter>, 4> flags{{
+            {&ZorvikStore::showSettingsSheet, &ZorvikStore::setShowSettingsSheet},
+            {&ZorvikStore::showCreateServerSheet, &ZorvikStore::setShowCreateServerSheet},
+            {&ZorvikStore::showCreateChannelSheet, &ZorvikStore::setShowCreateChannelSheet},
+            {&ZorvikStore::showPollSheet, &ZorvikStore::setShowPollSheet},
+        }};
+        const auto [get, set] = flags.at(size_t(flag));
+
+        auto store = m_fixture->makeStore();
+        ZorvikRootView root(*store);
+        root.resize(windowSize);
+        root.show();
+        // The sheet the user sees; a closed one is only deleted once the event loop gets to it.
+        const auto sheet = [&]() -> QDialog* {
+            for (QDialog* dialog : root.findChildren<QDialog*>(name)) {
+                if (dialog->isVisible())
+                    return dialog;
+            }
+            return nullptr;
+        };
+
+        ((*store).*set)(true);
+        QVERIFY(sheet() && sheet()->isVisible());
+        QCOMPARE(sheet()->windowModality(), Qt::WindowModal);
+        const QPointer<QDialog> first = sheet();
+        ((*store).*set)(true); // telling an open sheet to open leaves it as it is
+        QCOMPARE(sheet(), first.data());
+
+        // Closed by the platform: the flag goes back to false.
+        sheet()->close();
+        QVERIFY(!((*store).*get)());
+        QVERIFY(!sheet());
+
+        // A new opening builds a new sheet; the flag turning false closes it.
+        ((*store).*set)(true);
+        QVERIFY(sheet() && sheet()->isVisible());
+        QVERIFY(sheet() != first.data());
+        ((*store).*set)(false);
+        QVERIFY(!sheet());
+        QVERIFY(!((*store).*get)());
+        QVERIFY(QTest::qWaitFor([&] { return root.findChildren<QDialog*>(name).isEmpty(); }));
+    }
+
+private:
+    std::unique_ptr<ZorvikStore> signedInOnlineStore()
+    {
+        m_fixture->keychain.items.insert(QStringLiteral("session_token"),
+                                         m_fixture->server.issueSessionFor(QStringLiteral("anna")));
+        auto store = m_fixture->makeStore();
+        QCoro::waitFor(store->bootstrap());
+        if (!store->isAuthenticated() || !waitUntil([&] { return store->connectionOnline(); }))
+            return nullptr;
+        return store;
+    }
+
+    std::unique_ptr<StoreFixture> m_fixture;
+};
+
+QTEST_MAIN(RootViewTest)
+#include "tst_rootview.moc"

@@ -1,0 +1,303 @@
+// Start-up, the main menu and its key equivalents, deep links and later starts through the
+// single-instance socket.
+#include "StoreFixture.h"
+#include "TestSupport.h"
+#include "platform/SingleInstance.h"
+#include "ui/shell/RemoteImageLoader.h"
+#include "ui/shell/ZorvikMainWindow.h"
+#include "ui/shell/ZorvikNativeAppDelegate.h"
+#include "ui/shell/ZorvikRootView.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QSettings>
+#include <QTest>
+
+using namespace zorvik::test;
+
+namespace {
+
+struct MenuLine
+{
+    QString title;
+    QString key;
+};
+
+QList<MenuLine> linesOf(const QMenu* menu)
+{
+    QList<MenuLine> lines;
+    for (const QAction* action : menu->actions())
+        lines.append({action->isSeparator() ? QStringLiteral("-") : action->text(),
+                      action->shortcut().toString(QKeySequence::PortableText)});
+    return lines;
+}
+
+QAction* actionTitled(const QMenuBar* bar, const QString& title)
+{
+    for (QMenu* menu : bar->findChildren<QMenu*>()) {
+        for (QAction* action : menu->actions()) {
+            if (action->text() == title)
+                return action;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class ShellTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        m_fixture = std::make_unique<StoreFixture>();
+        RemoteImageLoader::setCache(m_fixture->cache.get());
+        QSettings().remove(ZorvikMainWindow::frameSettingsKey());
+    }
+    void cleanup()
+    {
+        m_delegate.reset();
+        m_store.reset();
+        RemoteImageLoader::setCache(nullptr);
+        m_fixture.reset();
+    }
+
+    void launchBuildsTheWindowAndStartsTheBootstrap()
+    {
+        launch();
+        ZorvikMainWindow* window = m_delegate->window();
+        QVERIFY(window && window->isVisible());
+        QCOMPARE(window->windowTitle(), QStringLiteral("Zorvik"));
+        QCOMPARE(window->centralWidget(), m_delegate->rootView());
+        QCOMPARE(m_delegate->rootView()->size(), QSize(1240, 800));
+        QCOMPARE(m_delegate->rootView()->minimumSize(), QSize(860, 560));
+        QCOMPARE(window->palette().color(QPalette::Window), QColor::fromRgbF(0.086f, 0.098f, 0.125f));
+        QVERIFY(!QApplication::quitOnLastWindowClosed());
+        // The launch task: the bootstrap runs at once and ends the splash.
+        QVERIFY(waitUntil([&] { return !m_store->isBootstrapping(); }));
+        QCOMPARE(m_fixture->server.requestsTo(u"GET"_qs, u"/api/bootstrap"_qs).size(), 1);
+        QCOMPARE(m_delegate->rootView()->content(), ZorvikRootView::Content::signIn);
+    }
+
+    void mainMenuHasTheThreeMenus()
+    {
+        launch();
+        const QMenuBar* bar = m_delegate->window()->menuBar();
+        const QList<QAction*> tops = bar->actions();
+        QCOMPARE(tops.size(), 3);
+        QCOMPARE(tops.at(1)->text(), QStringLiteral("Bearbeiten"));
+        QCOMPARE(tops.at(2)->text(), QStringLiteral("Sprache"));
+        const QString dots = QStringLiteral(" \u2026");
+        const QList<QList<MenuLine>> expected{
+            {{u"Über Zorvik"_qs, {}},
+             {u"Nach Updates suchen"_qs + dots, u"Ctrl+U"_qs},
+             {u"Einstellungen"_qs + dots, u"Ctrl+,"_qs},
+             {u"-"_qs, {}},
+             {u"Zorvik ausblenden"_qs, u"Ctrl+H"_qs},
+             {u"-"_qs, {}},
+             {u"Zorvik beenden"_qs, u"Ctrl+Q"_qs}},
+            {{u"Widerrufen"_qs, u"Ctrl+Z"_qs},
+             {u"Wiederholen"_qs, u"Ctrl+Shift+Z"_qs},
+             {u"-"_qs, {}},
+             {u"Ausschneiden"_qs, u"Ctrl+X"_qs},
+             {u"Kopieren"_qs, u"Ctrl+C"_qs},
+             {u"Einsetzen"_qs, u"Ctrl+V"_qs},
+             {u"Alles auswählen"_qs, u"Ctrl+A"_qs}},
+            {{u"Mikrofon stummschalten"_qs, u"Ctrl+Shift+M"_qs}, {u"Ton ausschalten"_qs, u"Ctrl+Shift+D"_qs}},
+        };
+        for (int i = 0; i < 3; ++i) {
+            const QList<MenuLine> lines = linesOf(tops.at(i)->menu());
+            QCOMPARE(lines.size(), expected.at(i).size());
+            for (int j = 0; j < lines.size(); ++j) {
+                QCOMPARE(lines.at(j).title, expected.at(i).at(j).title);
+                QCOMPARE(lines.at(j).key, expected.at(i).at(j).key);
+            }
+        }
+    }
+
+    void shortcutsWorkWhileATextFieldHasFocus()
+    {
+        launch();
+        QVERIFY(waitUntil([&] { return !m_store->isBootstrapping(); }));
+        QLineEdit* field = m_delegate->rootView()->findChild<QLineEdit*>();
+        QVERIFY(field);
+        field->setText(QStringLiteral("anna"));
+        field->setFocus();
+        QVERIFY(QTest::qWaitForWindowActive(m_delegate->window()));
+        QVERIFY(field->hasFocus());
+
+        QTest::keyClick(field, Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(m_store->isMuted());
+        QVERIFY(!m_store->isDeafened());
+        QTest::keyClick(field, Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(!m_store->isMuted());
+        QTest::keyClick(field, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(m_store->isDeafened());
+        QVERIFY(m_store->isMuted()); // deafening mutes too
+        QCOMPARE(field->text(), QStringLiteral("anna"));
+
+        // The field still gets its own editing keys.
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(field->selectedText(), QStringLiteral("anna"));
+        field->deselect();
+        // The edit menu sends its command to the focused field.
+        actionTitled(m_delegate->window()->menuBar(), u"Alles auswählen"_qs)->trigger();
+        QCOMPARE(field->selectedText(), QStringLiteral("anna"));
+
+        QTest::keyClick(field, Qt::Key_Comma, Qt::ControlModifier);
+        QVERIFY(m_store->showSettingsSheet());
+        QVERIFY(m_delegate->rootView()->findChild<QDialog*>(u"settingsSheet"_qs));
+    }
+
+    void updateCommandOpensTheSettingsSheet()
+    {
+        launch();
+        QVERIFY(QTest::qWaitForWindowActive(m_delegate->window()));
+        QTest::keyClick(m_delegate->window(), Qt::Key_U, Qt::ControlModifier);
+        QVERIFY(m_store->showSettingsSheet());
+    }
+
+    void deepLinkWhileSignedOutIsParked()
+    {
+        launch();
+        QVERIFY(waitUntil([&] { return !m_store->isBootstrapping(); }));
+        SingleInstance first(socketPath());
+        QVERIFY(first.claim());
+        m_delegate->listenForLaterLaunches(first);
+
+        SingleInstance second(socketPath());
+        QVERIFY(!second.claim());
+        m_fixture->server.clearRequests();
+        QVERIFY(second.sendToRunning({u"zorvik://invite/abc123"_qs, u"zorvik://invite/zweiter"_qs}));
+        QVERIFY(waitUntil([&] { return m_store->pendingInviteCode() == QStringLiteral("abc123"); }));
+        QTest::qWait(100);
+        QCOMPARE(m_store->pendingInviteCode(), QStringLiteral("abc123"));
+        QVERIFY(m_fixture->server.requests().isEmpty());
+
+        // A link without "invite" brings the window forward and changes nothing else.
+        m_delegate->window()->hide();
+        QVERIFY(second.sendToRunning({u"zorvik://server/s1"_qs}));
+        QVERIFY(waitUntil([&] { return m_delegate->window()->isVisible(); }));
+        QCOMPARE(m_store->pendingInviteCode(), QStringLiteral("abc123"));
+    }
+
+    void deepLinkWhileSignedInJoins()
+    {
+        auto& server = m_fixture->server;
+        m_fixture->keychain.items.insert(u"session_token"_qs, server.issueSessionFor(u"anna"_qs));
+        launch();
+        QVERIFY(waitUntil([&] { return !m_store->isBootstrapping(); }));
+        QVERIFY(m_store->isAuthenticated());
+        QVERIFY(!m_store->servers().isEmpty());
+        const QString code = server.createInvite(m_store->servers().first().id);
+        QVERIFY(!code.isEmpty());
+
+        SingleInstance first(socketPath());
+        QVERIFY(first.claim());
+        m_delegate->listenForLaterLaunches(first);
+        server.clearRequests();
+        QVERIFY(SingleInstance(socketPath()).sendToRunning({u"zorvik://invite/"_qs + code}));
+        QVERIFY(waitUntil([&] {
+            return !server.requestsTo(u"POST"_qs, u"/api/invites/"_qs + code + u"/join"_qs).isEmpty();
+        }));
+        QVERIFY(waitUntil([&] { return m_store->toastMessage().has_value(); }));
+        QVERIFY(m_store->pendingInviteCode().isEmpty());
+    }
+
+    void aLaterStartWithoutUrlShowsTheClosedWindow()
+    {
+        launch();
+        SingleInstance first(socketPath());
+        QVERIFY(first.claim());
+        m_delegate->listenForLaterLaunches(first);
+        ZorvikMainWindow* window = m_delegate->window();
+        window->close();
+        QVERIFY(!window->isVisible());
+        QVERIFY(SingleInstance(socketPath()).sendToRunning({}));
+        QVERIFY(waitUntil([&] { return window->isVisible(); }));
+        QCOMPARE(m_delegate->window(), window); // the same window comes back
+    }
+
+    void singleInstanceClaim()
+    {
+        // A socket file left behind by a crashed run does not block the next start.
+        QFile stale(socketPath());
+        QVERIFY(stale.open(QIODevice::WriteOnly));
+        stale.close();
+        SingleInstance first(socketPath());
+        QVERIFY(first.claim());
+        QVERIFY(first.claim());
+        QVERIFY(!SingleInstance(socketPath()).claim());
+        QStringList received;
+        int requests = 0;
+        connect(&first, &SingleInstance::launchRequested, this, [&](const QStringList& urls) {
+            received = urls;
+            ++requests;
+        });
+        QVERIFY(SingleInstance(socketPath()).sendToRunning({u"zorvik://invite/a"_qs, u"https://x/y"_qs}));
+        QVERIFY(waitUntil([&] { return requests == 1; }));
+        QCOMPARE(received, (QStringList{u"zorvik://invite/a"_qs, u"https://x/y"_qs}));
+        QVERIFY(SingleInstance(socketPath()).sendToRunning({}));
+        QVERIFY(waitUntil([&] { return requests == 2; }));
+        QVERIFY(received.isEmpty());
+        // Nobody listening: the hand-over fails instead of hanging.
+        QVERIFY(!SingleInstance(m_fixture->dir.filePath(u"niemand"_qs)).sendToRunning({}, 300));
+    }
+
+    void urlsFromArguments()
+    {
+        QCOMPARE(SingleInstance::urlsFromArguments({u"zorvik"_qs, u"--verbose"_qs, u"zorvik://invite/x"_qs,
+                                                    u"/tmp/datei"_qs, u"https://zorvik.example/invite/y"_qs}),
+                 (QStringList{u"zorvik://invite/x"_qs, u"https://zorvik.example/invite/y"_qs}));
+        QVERIFY(SingleInstance::urlsFromArguments({u"zorvik"_qs}).isEmpty());
+    }
+
+    void inviteCode_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("scheme link") << u"zorvik://invite/abc123"_qs << u"abc123"_qs;
+        QTest::newRow("trailing slash") << u"zorvik://invite/abc123/"_qs << u"abc123"_qs;
+        QTest::newRow("web link") << u"https://zorvik.example/invite/Q7xZ"_qs << u"Q7xZ"_qs;
+        QTest::newRow("escaped") << u"zorvik://invite/a%20b"_qs << u"a b"_qs;
+        QTest::newRow("no code") << u"zorvik://invite"_qs << QString();
+    }
+    void inviteCode()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, code);
+        QCOMPARE(ZorvikNativeAppDelegate::lastPathComponent(url), code);
+    }
+
+    void windowFrameIsSavedAndRestored()
+    {
+        launch();
+        m_delegate->window()->resize(1000, 700);
+        QVERIFY(QSettings().contains(ZorvikMainWindow::frameSettingsKey()));
+        ZorvikMainWindow next;
+        next.resize(1240, 800);
+        next.centreAndRestoreFrame();
+        QCOMPARE(next.size(), QSize(1000, 700));
+    }
+
+private:
+    void launch()
+    {
+        m_store = m_fixture->makeStore();
+        m_delegate = std::make_unique<ZorvikNativeAppDelegate>(*m_store);
+        m_delegate->applicationDidFinishLaunching();
+    }
+    QString socketPath() const { return m_fixture->dir.filePath(u"instance"_qs); }
+
+    std::unique_ptr<StoreFixture> m_fixture;
+    std::unique_ptr<ZorvikStore> m_store;
+    std::unique_ptr<ZorvikNativeAppDelegate> m_delegate;
+};
+
+QTEST_MAIN(ShellTest)
+#include "tst_shell.moc"
