@@ -4,6 +4,8 @@
 #include "HttpFront.h"
 #include "MessagesApi.h"
 #include "RealtimeHub.h"
+#include "ServersApi.h"
+#include "SocialApi.h"
 #include "WorkspaceView.h"
 
 #include <QDateTime>
@@ -133,6 +135,10 @@ bool ZorvikTestServer::handle(const RecordedRequest& request, bool upgrade, QPoi
 
     if (!answer)
         answer = m_messages->answer(request);
+    if (!answer)
+        answer = ServersApi(m_workspace, m_sessions, *m_hub).answer(request);
+    if (!answer)
+        answer = SocialApi(m_workspace, m_sessions, *m_hub).answer(request);
     if (!answer)
         answer = m_api.answer(request);
     if (answer->delayMs <= 0) {
