@@ -1,14 +1,12 @@
 // The shared pieces every view draws with: symbols, remote pictures, avatars, the logo.
-#include "StoreFixture.h"
 #include "TestSupport.h"
-#include "ui/shell/RemoteImageLoader.h"
+#include "ViewFixture.h"
 #include "ui/shell/RemoteImageView.h"
 #include "ui/shell/UserAvatarView.h"
 #include "ui/shell/ZorvikIcons.h"
 #include "ui/shell/ZorvikPrismLogo.h"
 #include "ui/shell/ZorvikSignalColors.h"
 
-#include <QBuffer>
 #include <QPainter>
 #include <QRawFont>
 #include <QTest>
@@ -17,24 +15,11 @@ using namespace zorvik::test;
 
 namespace {
 
-QByteArray png(const QColor& color, QSize size = QSize(40, 40))
-{
-    QImage image(size, QImage::Format_ARGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 ScriptedAnswer picture(const QColor& color, int delayMs = 0)
 {
-    ScriptedAnswer answer;
-    answer.body = png(color);
-    answer.contentType = "image/png";
-    answer.delayMs = delayMs;
-    return answer;
+    QImage image(40, 40, QImage::Format_ARGB32);
+    image.fill(color);
+    return pictureAnswer(image, delayMs);
 }
 
 QImage render(QWidget& widget)
@@ -48,8 +33,10 @@ QImage render(QWidget& widget)
 // Colours drawn with antialiasing and rounding land within a step or two of the exact value.
 bool near(const QColor& actual, const QColor& expected, int tolerance = 3)
 {
-    return qAbs(actual.red() - expected.red()) <= tolerance && qAbs(actual.green() - expected.green()) <= tolerance &&
-           qAbs(actual.blue() - expected.blue()) <= tolerance && qAbs(actual.alpha() - expected.alpha()) <= tolerance;
+    return qAbs(actual.red() - expected.red()) <= tolerance &&
+           qAbs(actual.green() - expected.green()) <= tolerance &&
+           qAbs(actual.blue() - expected.blue()) <= tolerance &&
+           qAbs(actual.alpha() - expected.alpha()) <= tolerance;
 }
 
 QColor withAlpha(QColor color, qreal alpha)
@@ -58,7 +45,8 @@ QColor withAlpha(QColor color, qreal alpha)
     return color;
 }
 
-ZorvikUser user(std::optional<QString> bannerColor = std::nullopt, std::optional<QString> avatarUrl = std::nullopt)
+ZorvikUser user(std::optional<QString> bannerColor = std::nullopt,
+                std::optional<QString> avatarUrl = std::nullopt)
 {
     ZorvikUser u;
     u.id = QStringLiteral("u1");
@@ -76,16 +64,8 @@ class ComponentsTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init()
-    {
-        m_fixture = std::make_unique<StoreFixture>();
-        RemoteImageLoader::setCache(m_fixture->cache.get());
-    }
-    void cleanup()
-    {
-        RemoteImageLoader::setCache(nullptr);
-        m_fixture.reset();
-    }
+    void init() { m_fixture = std::make_unique<ViewFixture>(); }
+    void cleanup() { m_fixture.reset(); }
 
     void everySymbolIsAGlyphOfTheEmbeddedFont()
     {
@@ -109,11 +89,11 @@ private Q_SLOTS:
         ZorvikPrismLogo logo(100, accent);
         QCOMPARE(logo.size(), QSize(100, 100));
         const QImage image = render(logo);
-        QVERIFY(near(image.pixelColor(40, 48), accent));                  // left triangle
+        QVERIFY(near(image.pixelColor(40, 48), accent)); // left triangle
         // The right triangle at 0.68 lies over the 0.16 plate.
         QVERIFY(near(image.pixelColor(60, 48), withAlpha(accent, 0.68 + 0.16 * (1 - 0.68))));
         QVERIFY(near(image.pixelColor(50, 10), withAlpha(accent, 0.16))); // the plate
-        QCOMPARE(image.pixelColor(1, 1).alpha(), 0);                     // rounded corner (radius 26)
+        QCOMPARE(image.pixelColor(1, 1).alpha(), 0);                      // rounded corner (radius 26)
         QCOMPARE(image.pixelColor(50, 90).alpha(), qRound(0.16 * 255));   // below the tip: plate only
     }
 
@@ -123,17 +103,20 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<QString>>("status");
         QTest::addColumn<QColor>("expected");
         const QColor gray = ZorvikSignalColors::offlineGray();
-        QTest::newRow("offline idle") << std::optional<bool>(false) << std::optional<QString>(u"idle"_qs) << gray;
-        QTest::newRow("offline dnd") << std::optional<bool>(false) << std::optional<QString>(u"dnd"_qs) << gray;
+        QTest::newRow("offline idle")
+            << std::optional<bool>(false) << std::optional<QString>(u"idle"_qs) << gray;
+        QTest::newRow("offline dnd") << std::optional<bool>(false) << std::optional<QString>(u"dnd"_qs)
+                                     << gray;
         QTest::newRow("online idle") << std::optional<bool>(true) << std::optional<QString>(u"idle"_qs)
                                      << QColor(0xE6A23C);
         QTest::newRow("online dnd") << std::optional<bool>(true) << std::optional<QString>(u"dnd"_qs)
                                     << QColor(0xE05252);
-        QTest::newRow("online online") << std::optional<bool>(true) << std::optional<QString>(u"online"_qs)
-                                       << QColor(0x3BA55D);
-        QTest::newRow("online no status") << std::optional<bool>(true) << std::optional<QString>() << QColor(0x3BA55D);
-        QTest::newRow("capital Idle") << std::optional<bool>(true) << std::optional<QString>(u"Idle"_qs)
-                                      << QColor(0x3BA55D);
+        QTest::newRow("online online")
+            << std::optional<bool>(true) << std::optional<QString>(u"online"_qs) << QColor(0x3BA55D);
+        QTest::newRow("online no status")
+            << std::optional<bool>(true) << std::optional<QString>() << QColor(0x3BA55D);
+        QTest::newRow("capital Idle")
+            << std::optional<bool>(true) << std::optional<QString>(u"Idle"_qs) << QColor(0x3BA55D);
     }
     void statusDot()
     {
@@ -191,7 +174,8 @@ private Q_SLOTS:
 
     void avatarPictureCoversTheInitialsInsideTheCircle()
     {
-        m_fixture->server.script(QStringLiteral("GET"), QStringLiteral("/uploads/lena.png"), picture(Qt::blue));
+        m_fixture->server.script(QStringLiteral("GET"), QStringLiteral("/uploads/lena.png"),
+                                 picture(Qt::blue));
         UserAvatarView avatar(user(std::nullopt, u"/uploads/lena.png"_qs), 48, true);
         avatar.show();
         QVERIFY(waitUntil([&] { return avatar.hasPicture(); }));
@@ -214,7 +198,8 @@ private Q_SLOTS:
 
     void remoteImageLoadsOnlyWhenShown()
     {
-        m_fixture->server.script(QStringLiteral("GET"), QStringLiteral("/uploads/spaet.png"), picture(Qt::green));
+        m_fixture->server.script(QStringLiteral("GET"), QStringLiteral("/uploads/spaet.png"),
+                                 picture(Qt::green));
         RemoteImageView view(u"/uploads/spaet.png"_qs, RemoteImageView::ContentMode::fill);
         view.resize(30, 60);
         QTest::qWait(50);
@@ -230,7 +215,8 @@ private Q_SLOTS:
     {
         auto& server = m_fixture->server;
         server.script(QStringLiteral("GET"), QStringLiteral("/uploads/erst.png"), picture(Qt::red));
-        server.script(QStringLiteral("GET"), QStringLiteral("/uploads/langsam.png"), picture(Qt::yellow, 400));
+        server.script(QStringLiteral("GET"), QStringLiteral("/uploads/langsam.png"),
+                      picture(Qt::yellow, 400));
         server.script(QStringLiteral("GET"), QStringLiteral("/uploads/schnell.png"), picture(Qt::cyan));
 
         RemoteImageView view(u"/uploads/erst.png"_qs);
@@ -245,7 +231,8 @@ private Q_SLOTS:
         view.setUrlString(u"/uploads/schnell.png"_qs);
         QVERIFY(waitUntil([&] { return near(render(view).pixelColor(20, 20), QColor(Qt::cyan)); }));
         // The slow answer for the abandoned URL lands later and must not win.
-        QVERIFY(waitUntil([&] { return server.requestsTo(u"GET"_qs, u"/uploads/langsam.png"_qs).size() == 1; }));
+        QVERIFY(
+            waitUntil([&] { return server.requestsTo(u"GET"_qs, u"/uploads/langsam.png"_qs).size() == 1; }));
         QTest::qWait(600);
         QVERIFY(near(render(view).pixelColor(20, 20), QColor(Qt::cyan)));
 
@@ -255,7 +242,8 @@ private Q_SLOTS:
 
     void fitKeepsTheAspectRatioAndFollowsTheAlignment()
     {
-        m_fixture->server.script(QStringLiteral("GET"), QStringLiteral("/uploads/quadrat.png"), picture(Qt::magenta));
+        m_fixture->server.script(QStringLiteral("GET"), QStringLiteral("/uploads/quadrat.png"),
+                                 picture(Qt::magenta));
         RemoteImageView view(u"/uploads/quadrat.png"_qs);
         view.resize(200, 100);
         view.setPictureAlignment(Qt::AlignTop | Qt::AlignRight);
@@ -266,7 +254,7 @@ private Q_SLOTS:
     }
 
 private:
-    std::unique_ptr<StoreFixture> m_fixture;
+    std::unique_ptr<ViewFixture> m_fixture;
 };
 
 QTEST_MAIN(ComponentsTest)

@@ -1,22 +1,18 @@
 // The root view: splash, sign-in or workspace, and the call banner, toast, lightbox and sheets above them.
-#include "StoreFixture.h"
 #include "TestSupport.h"
+#include "ViewFixture.h"
 #include "ui/shell/ActivitySpinner.h"
 #include "ui/shell/IncomingCallBanner.h"
 #include "ui/shell/NativeAuthScreen.h"
 #include "ui/shell/NativeWorkspaceView.h"
 #include "ui/shell/PictureLightbox.h"
-#include "ui/shell/RemoteImageLoader.h"
 #include "ui/shell/RemoteImageView.h"
 #include "ui/shell/SplashView.h"
 #include "ui/shell/ToastCapsule.h"
 #include "ui/shell/ZorvikPrismLogo.h"
 #include "ui/shell/ZorvikRootView.h"
 
-#include <QBuffer>
-#include <QCoreApplication>
 #include <QDialog>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
@@ -28,13 +24,6 @@ using namespace zorvik::test;
 namespace {
 
 constexpr QSize windowSize(1240, 800);
-
-void saveScreenshot(QWidget& widget, const QString& name)
-{
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
-    QDir().mkpath(folder);
-    QVERIFY(widget.grab().save(folder + u'/' + name + QStringLiteral(".png")));
-}
 
 QList<QJsonObject> receivedOfType(const ZorvikTestServer& server, const QString& type)
 {
@@ -54,12 +43,7 @@ ScriptedAnswer landscape()
         for (int x = 0; x < 400; ++x)
             image.setPixelColor(x, y, QColor(0x3B7A3B));
     }
-    ScriptedAnswer answer;
-    QBuffer buffer(&answer.body);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    answer.contentType = "image/png";
-    return answer;
+    return pictureAnswer(image);
 }
 
 // The lightbox's picture rectangle in root view coordinates.
@@ -76,16 +60,8 @@ class RootViewTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init()
-    {
-        m_fixture = std::make_unique<StoreFixture>();
-        RemoteImageLoader::setCache(m_fixture->cache.get());
-    }
-    void cleanup()
-    {
-        RemoteImageLoader::setCache(nullptr);
-        m_fixture.reset();
-    }
+    void init() { m_fixture = std::make_unique<ViewFixture>(); }
+    void cleanup() { m_fixture.reset(); }
 
     void splashWhileBootstrappingThenSignIn()
     {
@@ -190,7 +166,8 @@ private Q_SLOTS:
         QCOMPARE(qRound(root.height() - card.bottom()), 56);
 
         m_fixture->server.clearWsRecords();
-        QTest::mouseClick(banner->findChild<QPushButton*>(QStringLiteral("declineCallButton")), Qt::LeftButton);
+        QTest::mouseClick(banner->findChild<QPushButton*>(QStringLiteral("declineCallButton")),
+                          Qt::LeftButton);
         QVERIFY(!store->incomingCallChannelId());
         QVERIFY(!banner->isVisible());
         QCOMPARE(store->mainArea(), before);
@@ -198,7 +175,8 @@ private Q_SLOTS:
         QTest::qWait(200);
         const QList<QJsonObject> declines = receivedOfType(m_fixture->server, u"call_decline"_qs);
         QCOMPARE(declines.size(), 1);
-        QCOMPARE(declines.first(), (QJsonObject{{u"type"_qs, u"call_decline"_qs}, {u"channel_id"_qs, u"dm-jonas"_qs}}));
+        QCOMPARE(declines.first(),
+                 (QJsonObject{{u"type"_qs, u"call_decline"_qs}, {u"channel_id"_qs, u"dm-jonas"_qs}}));
     }
 
     void bannerAcceptJoinsAndOpensTheVoiceStage()
@@ -329,6 +307,10 @@ private Q_SLOTS:
         ((*store).*set)(true);
         QVERIFY(sheet() && sheet()->isVisible());
         QCOMPARE(sheet()->windowModality(), Qt::WindowModal);
+        // Sheets take the window's colour scheme, also when it changes while they are open.
+        QCOMPARE(sheet()->palette().color(QPalette::Window), store->theme().bgStage());
+        store->setTheme(ZorvikTheme::paper);
+        QCOMPARE(sheet()->palette().color(QPalette::Window), ZorvikTheme(ZorvikTheme::paper).bgStage());
         const QPointer<QDialog> first = sheet();
         ((*store).*set)(true); // telling an open sheet to open leaves it as it is
         QCOMPARE(sheet(), first.data());
@@ -360,7 +342,7 @@ private:
         return store;
     }
 
-    std::unique_ptr<StoreFixture> m_fixture;
+    std::unique_ptr<ViewFixture> m_fixture;
 };
 
 QTEST_MAIN(RootViewTest)

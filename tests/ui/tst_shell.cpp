@@ -1,9 +1,8 @@
 // Start-up, the main menu and its key equivalents, deep links and later starts through the
 // single-instance socket.
-#include "StoreFixture.h"
 #include "TestSupport.h"
+#include "ViewFixture.h"
 #include "platform/SingleInstance.h"
-#include "ui/shell/RemoteImageLoader.h"
 #include "ui/shell/ZorvikMainWindow.h"
 #include "ui/shell/ZorvikNativeAppDelegate.h"
 #include "ui/shell/ZorvikRootView.h"
@@ -55,15 +54,13 @@ class ShellTest : public QObject
 private Q_SLOTS:
     void init()
     {
-        m_fixture = std::make_unique<StoreFixture>();
-        RemoteImageLoader::setCache(m_fixture->cache.get());
+        m_fixture = std::make_unique<ViewFixture>();
         QSettings().remove(ZorvikMainWindow::frameSettingsKey());
     }
     void cleanup()
     {
         m_delegate.reset();
         m_store.reset();
-        RemoteImageLoader::setCache(nullptr);
         m_fixture.reset();
     }
 
@@ -294,7 +291,7 @@ private:
     }
     QString socketPath() const { return m_fixture->dir.filePath(u"instance"_qs); }
 
-    std::unique_ptr<StoreFixture> m_fixture;
+    std::unique_ptr<ViewFixture> m_fixture;
     std::unique_ptr<ZorvikStore> m_store;
     std::unique_ptr<ZorvikNativeAppDelegate> m_delegate;
 };

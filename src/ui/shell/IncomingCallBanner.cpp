@@ -103,11 +103,11 @@ void IncomingCallBanner::applyTheme()
     fill.setAlphaF(theme.isLight() ? 0.08 : 0.14);
     QColor pressed = fill;
     pressed.setAlphaF(fill.alphaF() * 2);
-    m_decline->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3;"
-                                            " border-radius: 6px; padding: 3px 12px; }"
-                                            "QPushButton:pressed { background: %4; }")
-                                 .arg(rgba(fill), theme.textPrimary().name(), rgba(theme.border()),
-                                      rgba(pressed)));
+    m_decline->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3;"
+                       " border-radius: 6px; padding: 3px 12px; }"
+                       "QPushButton:pressed { background: %4; }")
+            .arg(rgba(fill), theme.textPrimary().name(), rgba(theme.border()), rgba(pressed)));
 }
 
 void IncomingCallBanner::accept()

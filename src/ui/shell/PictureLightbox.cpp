@@ -34,7 +34,8 @@ PictureLightbox::PictureLightbox(ZorvikStore& store, QWidget* parent)
     m_close->setCursor(Qt::PointingHandCursor);
     m_close->setFocusPolicy(Qt::NoFocus);
     m_close->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
-    m_close->setIcon(ZorvikIcons::icon(u"xmark.circle.fill", QColor::fromRgbF(1, 1, 1, 0.85), closeSymbolSize));
+    m_close->setIcon(
+        ZorvikIcons::icon(u"xmark.circle.fill", QColor::fromRgbF(1, 1, 1, 0.85), closeSymbolSize));
     m_close->setIconSize(QSize(int(closeSymbolSize), int(closeSymbolSize)));
     const int side = int(closeSymbolSize) + 2 * closePadding;
     m_close->setFixedSize(side, side);
@@ -62,8 +63,8 @@ void PictureLightbox::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     m_picture->setGeometry(rect().adjusted(picturePadding, picturePadding, -picturePadding, -picturePadding));
-    const QRect corner = QStyle::alignedRect(layoutDirection(), Qt::AlignTop | Qt::AlignTrailing,
-                                             m_close->size(), rect());
+    const QRect corner =
+        QStyle::alignedRect(layoutDirection(), Qt::AlignTop | Qt::AlignTrailing, m_close->size(), rect());
     m_close->move(corner.topLeft());
 }
 

@@ -41,8 +41,10 @@ QRectF RemoteImageView::pictureRect() const
     const QImage& image = m_loader->image();
     if (image.isNull() || image.width() <= 0 || image.height() <= 0)
         return {};
-    const QSizeF picture = QSizeF(image.size()).scaled(
-        QSizeF(size()), m_contentMode == ContentMode::fit ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding);
+    const QSizeF picture =
+        QSizeF(image.size())
+            .scaled(QSizeF(size()),
+                    m_contentMode == ContentMode::fit ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding);
     const Qt::Alignment align = QStyle::visualAlignment(layoutDirection(), m_alignment);
     const qreal spareX = width() - picture.width();
     const qreal spareY = height() - picture.height();

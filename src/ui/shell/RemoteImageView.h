@@ -10,7 +10,11 @@ class RemoteImageView : public QWidget
 {
     Q_OBJECT
 public:
-    enum class ContentMode { fit, fill };
+    enum class ContentMode
+    {
+        fit,
+        fill
+    };
 
     explicit RemoteImageView(const QString& urlString, ContentMode contentMode = ContentMode::fit,
                              QWidget* parent = nullptr);

@@ -18,5 +18,6 @@ SplashView::SplashView(ZorvikStore& store, QWidget* parent)
     column->addWidget(m_logo, 0, Qt::AlignHCenter);
     column->addWidget(m_spinner, 0, Qt::AlignHCenter);
     column->addStretch(1);
-    connect(&m_store, &ZorvikStore::themeChanged, this, [this] { m_logo->setAccent(m_store.theme().accent()); });
+    connect(&m_store, &ZorvikStore::themeChanged, this,
+            [this] { m_logo->setAccent(m_store.theme().accent()); });
 }

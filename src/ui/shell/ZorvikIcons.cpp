@@ -78,7 +78,8 @@ QStringList symbolNames()
 QString family()
 {
     static const QString loaded = [] {
-        const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/zorvik/fonts/materialdesignicons.ttf"));
+        const int id =
+            QFontDatabase::addApplicationFont(QStringLiteral(":/zorvik/fonts/materialdesignicons.ttf"));
         const QStringList families = QFontDatabase::applicationFontFamilies(id);
         return families.isEmpty() ? QStringLiteral("Material Design Icons") : families.first();
     }();

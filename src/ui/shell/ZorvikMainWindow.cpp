@@ -15,7 +15,8 @@ QString ZorvikMainWindow::frameSettingsKey()
 void ZorvikMainWindow::centreAndRestoreFrame()
 {
     if (const QScreen* target = screen() ? screen() : QGuiApplication::primaryScreen()) {
-        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), target->availableGeometry()));
+        setGeometry(
+            QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), target->availableGeometry()));
     }
     const QByteArray saved = QSettings().value(frameSettingsKey()).toByteArray();
     if (!saved.isEmpty())

@@ -157,19 +157,22 @@ QMenuBar* ZorvikNativeAppDelegate::buildMainMenu()
 
     QMenu* edit = bar->addMenu(QStringLiteral("Bearbeiten"));
     const auto forward = [](const char* method) { return [method] { sendToFocusWidget(method); }; };
-    addCommand(edit, QStringLiteral("Widerrufen"), QKeySequence(Qt::CTRL | Qt::Key_Z), this, forward("undo()"));
+    addCommand(edit, QStringLiteral("Widerrufen"), QKeySequence(Qt::CTRL | Qt::Key_Z), this,
+               forward("undo()"));
     addCommand(edit, QStringLiteral("Wiederholen"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), this,
                forward("redo()"));
     edit->addSeparator();
-    addCommand(edit, QStringLiteral("Ausschneiden"), QKeySequence(Qt::CTRL | Qt::Key_X), this, forward("cut()"));
+    addCommand(edit, QStringLiteral("Ausschneiden"), QKeySequence(Qt::CTRL | Qt::Key_X), this,
+               forward("cut()"));
     addCommand(edit, QStringLiteral("Kopieren"), QKeySequence(Qt::CTRL | Qt::Key_C), this, forward("copy()"));
-    addCommand(edit, QStringLiteral("Einsetzen"), QKeySequence(Qt::CTRL | Qt::Key_V), this, forward("paste()"));
+    addCommand(edit, QStringLiteral("Einsetzen"), QKeySequence(Qt::CTRL | Qt::Key_V), this,
+               forward("paste()"));
     addCommand(edit, QStringLiteral("Alles auswählen"), QKeySequence(Qt::CTRL | Qt::Key_A), this,
                forward("selectAll()"));
 
     QMenu* voice = bar->addMenu(QStringLiteral("Sprache"));
-    addCommand(voice, QStringLiteral("Mikrofon stummschalten"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M),
-               this, [this] { toggleMuteShortcut(); });
+    addCommand(voice, QStringLiteral("Mikrofon stummschalten"),
+               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M), this, [this] { toggleMuteShortcut(); });
     addCommand(voice, QStringLiteral("Ton ausschalten"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D), this,
                [this] { toggleDeafenShortcut(); });
     return bar;
@@ -194,9 +197,8 @@ void ZorvikNativeAppDelegate::showAboutPanel()
     about->setWindowTitle(QStringLiteral("Über Zorvik"));
     about->setTextFormat(Qt::PlainText);
     about->setText(QStringLiteral("Zorvik"));
-    about->setInformativeText(QStringLiteral("Version %1 (%2)")
-                                  .arg(QStringLiteral(ZORVIK_VERSION))
-                                  .arg(ZORVIK_VERSION_CODE));
+    about->setInformativeText(
+        QStringLiteral("Version %1 (%2)").arg(QStringLiteral(ZORVIK_VERSION)).arg(ZORVIK_VERSION_CODE));
     QPixmap logo(64, 64);
     logo.fill(Qt::transparent);
     QPainter painter(&logo);

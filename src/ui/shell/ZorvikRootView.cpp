@@ -48,7 +48,8 @@ QPalette paletteFor(const ZorvikTheme& theme)
         palette.setColor(group, QPalette::HighlightedText, Qt::white);
         palette.setColor(group, QPalette::Link, theme.accent());
         palette.setColor(group, QPalette::BrightText, Qt::white);
-        palette.setColor(group, QPalette::Light, theme.isLight() ? Qt::white : theme.bgElevated().lighter(140));
+        palette.setColor(group, QPalette::Light,
+                         theme.isLight() ? Qt::white : theme.bgElevated().lighter(140));
         palette.setColor(group, QPalette::Midlight, theme.bgElevated().lighter(120));
         palette.setColor(group, QPalette::Mid, theme.bgSidebar());
         palette.setColor(group, QPalette::Dark, theme.bgRail());
@@ -80,24 +81,26 @@ ZorvikRootView::ZorvikRootView(ZorvikStore& store, QWidget* parent)
     connect(&m_store, &ZorvikStore::isBootstrappingChanged, this, &ZorvikRootView::updateContent);
     connect(&m_store, &ZorvikStore::isAuthenticatedChanged, this, &ZorvikRootView::updateContent);
     connect(&m_store, &ZorvikStore::themeChanged, this, &ZorvikRootView::applyTheme);
-    for (const auto changed : {&ZorvikStore::incomingCallChannelIdChanged, &ZorvikStore::incomingCallTitleChanged,
-                               &ZorvikStore::toastMessageChanged})
+    for (const auto changed : {&ZorvikStore::incomingCallChannelIdChanged,
+                               &ZorvikStore::incomingCallTitleChanged, &ZorvikStore::toastMessageChanged})
         connect(&m_store, changed, this, &ZorvikRootView::placeOverlays);
 
     // Sheets whose content is not built yet open empty.
     new SheetPresenter(store, &ZorvikStore::showSettingsSheet, &ZorvikStore::setShowSettingsSheet,
                        &ZorvikStore::showSettingsSheetChanged, QStringLiteral("settingsSheet"), {}, this);
     new SheetPresenter(store, &ZorvikStore::showCreateServerSheet, &ZorvikStore::setShowCreateServerSheet,
-                       &ZorvikStore::showCreateServerSheetChanged, QStringLiteral("createServerSheet"), {}, this);
+                       &ZorvikStore::showCreateServerSheetChanged, QStringLiteral("createServerSheet"), {},
+                       this);
     new SheetPresenter(store, &ZorvikStore::showCreateChannelSheet, &ZorvikStore::setShowCreateChannelSheet,
-                       &ZorvikStore::showCreateChannelSheetChanged, QStringLiteral("createChannelSheet"), {}, this);
+                       &ZorvikStore::showCreateChannelSheetChanged, QStringLiteral("createChannelSheet"), {},
+                       this);
     new SheetPresenter(store, &ZorvikStore::showPollSheet, &ZorvikStore::setShowPollSheet,
                        &ZorvikStore::showPollSheetChanged, QStringLiteral("pollSheet"), {}, this);
 }
 
 void ZorvikRootView::updateContent()
 {
-    const Content wanted = m_store.isBootstrapping()  ? Content::splash
+    const Content wanted = m_store.isBootstrapping()   ? Content::splash
                            : m_store.isAuthenticated() ? Content::workspace
                                                        : Content::signIn;
     if (wanted == m_content && m_main)

@@ -15,7 +15,12 @@ class ZorvikRootView : public QWidget
 {
     Q_OBJECT
 public:
-    enum class Content { splash, signIn, workspace };
+    enum class Content
+    {
+        splash,
+        signIn,
+        workspace
+    };
 
     explicit ZorvikRootView(ZorvikStore& store, QWidget* parent = nullptr);
 

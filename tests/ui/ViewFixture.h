@@ -1,0 +1,44 @@
+#pragma once
+
+#include "StoreFixture.h"
+#include "ui/shell/RemoteImageLoader.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QTest>
+#include <QWidget>
+
+namespace zorvik::test {
+
+// A store fixture whose cache is also the one every image view loads its pictures through.
+struct ViewFixture : StoreFixture
+{
+    ViewFixture() { RemoteImageLoader::setCache(cache.get()); }
+    ~ViewFixture() { RemoteImageLoader::setCache(nullptr); }
+    ViewFixture(const ViewFixture&) = delete;
+    ViewFixture& operator=(const ViewFixture&) = delete;
+};
+
+// A PNG answer for a scripted picture route.
+inline ScriptedAnswer pictureAnswer(const QImage& image, int delayMs = 0)
+{
+    ScriptedAnswer answer;
+    QBuffer buffer(&answer.body);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    answer.contentType = "image/png";
+    answer.delayMs = delayMs;
+    return answer;
+}
+
+// Saves what the widget shows to <build>/screenshots/<name>.png.
+inline void saveScreenshot(QWidget& widget, const QString& name)
+{
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
+    QDir().mkpath(folder);
+    QVERIFY(widget.grab().save(folder + u'/' + name + QStringLiteral(".png")));
+}
+
+} // namespace zorvik::test
