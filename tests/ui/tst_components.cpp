@@ -163,8 +163,13 @@ private Q_SLOTS:
     {
         QFETCH(std::optional<QString>, bannerColor);
         QFETCH(QColor, expected);
-        UserAvatarView avatar(user(bannerColor, QString()), 48);
+        ZorvikUser u = user(bannerColor, QString());
+        u.online = true;
+        u.status = QStringLiteral("idle");
+        UserAvatarView avatar(u, 48, true);
         avatar.show();
+        saveScreenshot(avatar, QStringLiteral("avatar-") +
+                                   QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'));
         const QImage image = render(avatar);
         QVERIFY(near(image.pixelColor(24, 4), expected)); // inside the circle, above the initials
         QCOMPARE(image.pixelColor(1, 1).alpha(), 0);      // outside the circle
