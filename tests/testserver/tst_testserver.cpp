@@ -320,8 +320,11 @@ private Q_SLOTS:
         QTest::newRow("name taken, other case")
             << "Anna"
             << "a@example.org" << true << 409 << "Benutzername ist bereits vergeben.";
-        QTest::newRow("missing e-mail") << "neu"
-                                        << "" << true << 400 << "Bitte alle Felder ausfüllen.";
+        QTest::newRow("without e-mail") << "neu"
+                                        << "" << true << 200 << "";
+        QTest::newRow("missing name") << ""
+                                      << "neu@example.org" << true << 400
+                                      << "Bitte Benutzername, Anzeigename und Passwort angeben.";
         QTest::newRow("closed") << "neu"
                                 << "neu@example.org" << false << 403
                                 << "Die Registrierung ist derzeit geschlossen.";
