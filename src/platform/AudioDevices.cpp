@@ -1,0 +1,9 @@
+#include "AudioDevices.h"
+
+#include <QMediaDevices>
+
+AudioDevices AudioDevices::systemDefaults()
+{
+    return {[] { return QMediaDevices::defaultAudioInput(); },
+            [] { return QMediaDevices::defaultAudioOutput(); }};
+}

@@ -1,0 +1,3 @@
+#include "VoiceResampler.h"
+
+VoiceResampler::VoiceResampler(double inputRate) : m_step(inputRate / outputRate) {}

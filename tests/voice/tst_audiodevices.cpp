@@ -1,0 +1,131 @@
+// The two devices between the engine and Qt's audio streams: the playback FIFO and the capture tap.
+#include "platform/AudioCaptureTap.h"
+#include "platform/AudioFifoDevice.h"
+
+#include <QTest>
+#include <cstring>
+
+namespace {
+
+std::vector<float> read(AudioFifoDevice& fifo, qint64 samples)
+{
+    std::vector<float> out(std::size_t(samples), -9.0f);
+    const qint64 got = fifo.read(reinterpret_cast<char*>(out.data()), samples * qint64(sizeof(float)));
+    out.resize(std::size_t(got / qint64(sizeof(float))));
+    return out;
+}
+
+} // namespace
+
+class tst_AudioDevices : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void fifoPadsWithSilence()
+    {
+        AudioFifoDevice fifo(100);
+        QVERIFY(fifo.open(QIODevice::ReadOnly));
+        const float samples[] = {0.1f, 0.2f, 0.3f};
+        fifo.append(samples);
+        QCOMPARE(read(fifo, 5), (std::vector<float>{0.1f, 0.2f, 0.3f, 0.0f, 0.0f}));
+        QCOMPARE(read(fifo, 2), (std::vector<float>{0.0f, 0.0f}));
+        QVERIFY(!fifo.atEnd());
+        // Only whole samples are handed out.
+        char bytes[7];
+        QCOMPARE(fifo.read(bytes, 7), qint64(4));
+    }
+
+    void fifoDropsTheOldestBeyondItsCapacity()
+    {
+        AudioFifoDevice fifo(4);
+        QVERIFY(fifo.open(QIODevice::ReadOnly));
+        const float first[] = {1, 2, 3};
+        const float second[] = {4, 5, 6};
+        fifo.append(first);
+        fifo.append(second);
+        QCOMPARE(fifo.queuedSamples(), 4);
+        QCOMPARE(read(fifo, 4), (std::vector<float>{3, 4, 5, 6}));
+        QCOMPARE(fifo.queuedSamples(), 0);
+    }
+
+    void fifoKeepsOrderOverManyReads()
+    {
+        AudioFifoDevice fifo(1000);
+        QVERIFY(fifo.open(QIODevice::ReadOnly));
+        std::vector<float> expected;
+        std::vector<float> got;
+        for (int round = 0; round < 50; ++round) {
+            std::vector<float> chunk(17);
+            for (std::size_t i = 0; i < chunk.size(); ++i)
+                chunk[i] = float(expected.size() + i + 1);
+            expected.insert(expected.end(), chunk.begin(), chunk.end());
+            fifo.append(chunk);
+            const std::vector<float> part = read(fifo, 13);
+            got.insert(got.end(), part.begin(), part.end());
+        }
+        const std::vector<float> rest = read(fifo, fifo.queuedSamples());
+        got.insert(got.end(), rest.begin(), rest.end());
+        QCOMPARE(got, expected);
+    }
+
+    void fifoMixesFromTheReadPosition()
+    {
+        AudioFifoDevice fifo(100);
+        QVERIFY(fifo.open(QIODevice::ReadOnly));
+        const float first[] = {1, 1, 1};
+        const float second[] = {1, 1, 1, 1};
+        fifo.append(first);
+        QCOMPARE(read(fifo, 1), std::vector<float>{1});
+        fifo.mix(second);
+        QCOMPARE(read(fifo, 5), (std::vector<float>{2, 2, 1, 1, 0}));
+    }
+
+    void tapHandsOnChannelZero_data()
+    {
+        QTest::addColumn<int>("sampleFormat");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QList<float>>("channel0");
+
+        auto floats = [](std::initializer_list<float> values) {
+            return QByteArray(reinterpret_cast<const char*>(values.begin()),
+                              qsizetype(values.size() * sizeof(float)));
+        };
+        auto shorts = [](std::initializer_list<qint16> values) {
+            return QByteArray(reinterpret_cast<const char*>(values.begin()),
+                              qsizetype(values.size() * sizeof(qint16)));
+        };
+        QTest::newRow("float stereo")
+            << int(QAudioFormat::Float) << floats({0.5f, -1.0f, 0.25f, 0.9f, -0.75f, 0.0f})
+            << QList<float>{0.5f, 0.25f, -0.75f};
+        QTest::newRow("int16 stereo") << int(QAudioFormat::Int16) << shorts({16384, -32768, -16384, 100})
+                                      << QList<float>{16384 / 32767.0f, -16384 / 32767.0f};
+    }
+    void tapHandsOnChannelZero()
+    {
+        QFETCH(int, sampleFormat);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QList<float>, channel0);
+        QAudioFormat format;
+        format.setSampleRate(48000);
+        format.setChannelCount(2);
+        format.setSampleFormat(QAudioFormat::SampleFormat(sampleFormat));
+
+        // Written in pieces that split frames and samples.
+        for (qsizetype piece : {qsizetype(1), qsizetype(3), bytes.size()}) {
+            QList<float> got;
+            AudioCaptureTap tap(format, [&](std::span<const float> samples) {
+                got.append(QList<float>(samples.begin(), samples.end()));
+            });
+            QVERIFY(tap.open(QIODevice::WriteOnly));
+            for (qsizetype at = 0; at < bytes.size(); at += piece)
+                QCOMPARE(tap.write(bytes.mid(at, piece)), std::min(piece, bytes.size() - at));
+            QCOMPARE(got.size(), channel0.size());
+            for (qsizetype i = 0; i < got.size(); ++i)
+                QVERIFY2(std::abs(got[i] - channel0[i]) < 1e-4f, qPrintable(QString::number(got[i])));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_AudioDevices)
+#include "tst_audiodevices.moc"
