@@ -3,6 +3,7 @@
 #include "KeychainStore.h"
 #include "LocalCache.h"
 #include "NativeNotifier.h"
+#include "voice/NativeVoiceEngine.h"
 #include "platform/Clipboard.h"
 
 #include <QNetworkAccessManager>
@@ -74,6 +75,7 @@ ZorvikStore& ZorvikStore::shared()
         ZorvikStoreServices services{&KeychainStore::shared(), &LocalCache::shared(), &NativeNotifier::shared(),
                                      &userDefaults};
         services.copyToClipboard = copyTextToClipboard;
+        services.voice = &NativeVoiceEngine::shared();
         return services;
     }());
     return instance;
