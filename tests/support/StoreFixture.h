@@ -103,16 +103,15 @@ struct StoreFixture
 
     std::unique_ptr<ZorvikStore> makeUnreachableStore(int requestTimeoutMs = 2000)
     {
-        ZorvikStoreServices services;
-        services.keychain = &keychain;
-        services.cache = cache.get();
-        services.userDefaults = userDefaults.get();
-        services.requestTimeoutMs = requestTimeoutMs;
-        services.voice = &voice;
-        return std::make_unique<ZorvikStore>(unreachableEndpoints(), services);
+        return makeStoreFor(unreachableEndpoints(), requestTimeoutMs);
     }
 
     std::unique_ptr<ZorvikStore> makeStore(int requestTimeoutMs = 25000)
+    {
+        return makeStoreFor(endpoints(), requestTimeoutMs);
+    }
+
+    std::unique_ptr<ZorvikStore> makeStoreFor(const ZorvikEndpoints& where, int requestTimeoutMs)
     {
         ZorvikStoreServices services;
         services.keychain = &keychain;
@@ -121,7 +120,7 @@ struct StoreFixture
         services.requestTimeoutMs = requestTimeoutMs;
         services.voice = &voice;
         services.copyToClipboard = [this](const QString& text) { clipboard.append(text); };
-        return std::make_unique<ZorvikStore>(endpoints(), services);
+        return std::make_unique<ZorvikStore>(where, services);
     }
 };
 
