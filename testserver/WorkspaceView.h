@@ -22,6 +22,7 @@ public:
     QJsonArray dms() const; // latest activity first
     QJsonArray friends() const;
     QJsonObject voiceRooms() const; // the rooms of the viewer's servers
+    QJsonObject participant(const DemoWorkspace::VoiceSeat& seat) const;
     QJsonObject message(const DemoWorkspace::Message& message) const;
     // Up to `limit` messages before `before` (all when absent), oldest first.
     QJsonObject messagePage(const QString& channelId, int limit, std::optional<qint64> before,
@@ -29,7 +30,6 @@ public:
 
 private:
     QJsonObject author(const QString& userId, const QString& channelId) const;
-    QJsonObject participant(const DemoWorkspace::VoiceSeat& seat) const;
 
     const DemoWorkspace& m_workspace;
     QString m_viewerId;

@@ -6,6 +6,7 @@
 #include "RealtimeHub.h"
 #include "ServersApi.h"
 #include "SocialApi.h"
+#include "VoiceRoomsApi.h"
 #include "WorkspaceView.h"
 
 #include <QDateTime>
@@ -23,11 +24,13 @@ ZorvikTestServer::ZorvikTestServer(QObject* parent) : QObject(parent), m_api(m_w
     m_hub = new RealtimeHub(
         *m_front, [this](const QString& token) { return greeting(token); }, this);
     m_messages = new MessagesApi(m_workspace, m_sessions, *m_hub, this);
+    m_voiceRooms = new VoiceRoomsApi(m_workspace, m_sessions, *m_hub, this);
 }
 
 ZorvikTestServer::~ZorvikTestServer()
 {
     // The sockets go before the state their handlers use.
+    delete m_voiceRooms;
     delete m_messages;
     delete m_hub;
     delete m_front;

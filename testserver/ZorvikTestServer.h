@@ -16,6 +16,7 @@
 
 class HttpFront;
 class MessagesApi;
+class VoiceRoomsApi;
 class QTcpSocket;
 class RealtimeHub;
 
@@ -79,6 +80,7 @@ private:
     HttpFront* m_front = nullptr;
     RealtimeHub* m_hub = nullptr;
     MessagesApi* m_messages = nullptr;
+    VoiceRoomsApi* m_voiceRooms = nullptr;
     quint16 m_port = 0;
     QList<RecordedRequest> m_requests;
     QHash<QString, ScriptedAnswer> m_scripts;

@@ -156,6 +156,65 @@ private Q_SLOTS:
         QCOMPARE(sentOfType(v.f.server, QStringLiteral("voice_audio")).size(), 1);
     }
 
+    void roomThroughTheServer()
+    {
+        // Anna and Jonas in one room of the demo server, each with a store and an engine of their own.
+        VoiceFixture a;
+        RecordingVoiceEngine jonasVoice;
+        a.f.keychain.items.insert(QStringLiteral("session_token"), a.f.server.issueSessionFor(QStringLiteral("jonas")));
+        ZorvikStoreServices services{&a.f.keychain, a.f.cache.get(), nullptr, a.f.userDefaults.get(), 5000, &jonasVoice};
+        ZorvikStore jonas(a.f.endpoints(), services);
+        QCoro::waitFor(jonas.bootstrap());
+        QVERIFY(waitUntil([&] { return jonas.connectionOnline() && a.store->connectionOnline(); }));
+
+        QString room;
+        for (const ZorvikServer& server : a.store->servers()) {
+            for (const ZorvikChannel& channel : server.channels) {
+                if (server.name == QLatin1String("Spieleabend") && channel.type == QLatin1String("voice") && room.isEmpty())
+                    room = channel.id;
+            }
+        }
+        QVERIFY(!room.isEmpty());
+        const auto seated = [&](const ZorvikStore& store, const QString& userId) {
+            for (const ZorvikVoiceParticipant& p : store.voiceRooms().value(room)) {
+                if (p.user_id == userId)
+                    return true;
+            }
+            return false;
+        };
+        const QString annaId = a.store->me()->id;
+        const QString jonasId = jonas.me()->id;
+
+        a.store->joinVoiceRoom(room);
+        jonas.joinVoiceRoom(room);
+        QVERIFY(waitUntil([&] { return seated(jonas, annaId) && seated(*a.store, jonasId); }));
+
+        // Audio reaches the other members only, marked with its sender.
+        jonasVoice.onFrameCaptured(QStringLiteral("AAAA"));
+        QVERIFY(waitUntil([&] { return !a.f.voice.received.isEmpty(); }));
+        QCOMPARE(a.f.voice.received.first().userId, jonasId);
+        QCOMPARE(a.f.voice.received.first().base64, QStringLiteral("AAAA"));
+        QVERIFY(jonasVoice.received.isEmpty());
+
+        // Speaking shows for everyone who sees the room; a cue sounds for the whole room, sender included.
+        jonasVoice.onSpeakingChanged(true);
+        QVERIFY(waitUntil([&] {
+            for (const ZorvikVoiceParticipant& p : a.store->voiceRooms().value(room)) {
+                if (p.user_id == jonasId)
+                    return p.speaking;
+            }
+            return false;
+        }));
+        a.f.voice.tones.clear();
+        jonasVoice.tones.clear();
+        jonas.sendSoundCue(QStringLiteral("gong"));
+        QVERIFY(waitUntil([&] { return !a.f.voice.tones.isEmpty() && !jonasVoice.tones.isEmpty(); }));
+        QCOMPARE(a.store->toastMessage(), std::optional(QStringLiteral("Jonas Weber \u00B7 gong")));
+
+        a.store->leaveVoiceRoom();
+        QVERIFY(waitUntil([&] { return !seated(jonas, annaId); }));
+    }
+
     void soundCueIsSentAnywhere()
     {
         VoiceFixture v;
