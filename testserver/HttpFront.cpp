@@ -58,6 +58,12 @@ void HttpFront::send(QTcpSocket* socket, const ScriptedAnswer& answer)
     head += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
     for (const auto& [name, value] : answer.headers)
         head += name + ": " + value + "\r\n";
+    if (answer.cutOff) {
+        socket->write(head + "\r\n" + answer.body.left(answer.body.size() / 2));
+        socket->flush();
+        socket->disconnectFromHost();
+        return;
+    }
     socket->write(head + "\r\n" + answer.body);
 }
 

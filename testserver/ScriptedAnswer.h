@@ -14,6 +14,7 @@ struct ScriptedAnswer
     QByteArray contentType = "application/json";
     int delayMs = 0;                              // answer later; never blocks the server thread
     QList<QPair<QByteArray, QByteArray>> headers; // extra response headers (e.g. "Location")
+    bool cutOff = false; // announce the whole body, send half of it and drop the connection
 
     static ScriptedAnswer json(int status, const QJsonObject& body);
     static ScriptedAnswer error(int status, const QString& text); // {"error": text}

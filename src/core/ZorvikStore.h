@@ -309,6 +309,7 @@ private:
     void setUpRealtimeTimers();
     void scheduleReconnect();
     void reconnectNow();
+    void cancelVoiceRejoin();
     QCoro::Task<> markRead(QString channelId);
     QCoro::Task<> refreshServer(QString serverId);
     void onHello(const QJsonObject& event);
@@ -381,6 +382,8 @@ private:
     QSet<QString> m_messageIds;
 
     std::optional<QString> m_sessionToken;
+    // Raised whenever an account's session ends; answers to older requests are dropped.
+    quint64 m_sessionGeneration = 0;
     std::optional<QString> m_csrfToken;
     std::chrono::steady_clock::time_point m_lastTypingSentAt{};
     int m_uploadsRunning = 0; // isUploading holds while any of them runs

@@ -113,7 +113,7 @@ QCoro::Task<> ZorvikStore::loadMessages(QString channelId, bool older)
             newest = std::max(newest.value_or(m.created_at), m.created_at);
         }
         for (const ZorvikMessage& m : m_messages) {
-            if (!pageIds.contains(m.id) && (!newest || m.created_at >= *newest))
+            if (m.channel_id == channelId && !pageIds.contains(m.id) && (!newest || m.created_at >= *newest))
                 page->messages.append(m);
         }
         setMessages(std::move(page->messages));

@@ -75,7 +75,9 @@ void ZorvikStore::selectServer(const ZorvikServer& selected)
 void ZorvikStore::openConversation(const QString& channelId)
 {
     // The previous conversation's messages must not stand under the new header while its page loads.
-    const bool different = m_activeChannelId != channelId;
+    // Views may have set the open id already (an accepted call), so the list itself is asked too.
+    const bool different = m_activeChannelId != channelId ||
+                           (!m_messages.isEmpty() && m_messages.constFirst().channel_id != channelId);
     setActiveChannelId(channelId);
     if (different) {
         setMessages({});

@@ -34,9 +34,9 @@ void ZorvikStore::setUpRealtimeTimers()
     connect(m_voiceRejoinTimer, &QTimer::timeout, this, [this] {
         // Only if the user is still signed in and still in the same room: a user who left or
         // signed out meanwhile must not have the microphone switched back on.
-        if (m_isAuthenticated && m_voiceRejoinChannelId && m_connectedVoiceChannelId == m_voiceRejoinChannelId)
-            joinVoiceRoom(*m_voiceRejoinChannelId);
-        m_voiceRejoinChannelId.reset();
+        const std::optional<QString> room = std::exchange(m_voiceRejoinChannelId, std::nullopt);
+        if (m_isAuthenticated && room && m_connectedVoiceChannelId == room)
+            joinVoiceRoom(*room);
     });
 }
 
@@ -98,12 +98,17 @@ void ZorvikStore::connectWebSocket()
     m_wsPingTimer->start();
 }
 
+void ZorvikStore::cancelVoiceRejoin()
+{
+    m_voiceRejoinTimer->stop();
+    m_voiceRejoinChannelId.reset();
+}
+
 void ZorvikStore::disconnectWebSocket()
 {
     m_wsPingTimer->stop();
     m_reconnectTask->stop();
-    m_voiceRejoinTimer->stop();
-    m_voiceRejoinChannelId.reset();
+    cancelVoiceRejoin();
     if (QWebSocket* socket = m_wsTask) {
         m_wsTask = nullptr;
         m_wsOutbox.clear();

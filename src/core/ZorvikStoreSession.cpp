@@ -45,6 +45,8 @@ QCoro::Task<> ZorvikStore::bootstrap()
     setRegistrationOpen(response->registration_open.value_or(true));
 
     if (!response->authenticated || !response->user) {
+        leaveVoiceRoom();
+        ++m_sessionGeneration;
         m_sessionToken.reset();
         if (m_services.keychain)
             m_services.keychain->remove(sessionTokenKey);
@@ -138,6 +140,7 @@ QCoro::Task<> ZorvikStore::logout()
         co_return;
 
     disconnectWebSocket();
+    ++m_sessionGeneration;
     m_sessionToken.reset();
     m_csrfToken.reset();
     if (m_services.keychain) {

@@ -93,6 +93,7 @@ QCoro::Task<std::optional<ZorvikHttpResponse>> ZorvikStore::requestRaw(QString m
     std::unique_ptr<QNetworkReply, ReplyDeleter> reply(
         hasBody ? network->sendCustomRequest(request, verb, body) : network->sendCustomRequest(request, verb));
 
+    const quint64 generation = m_sessionGeneration;
     QPointer<ZorvikStore> self(this);
     co_await reply.get();
     if (!self)
@@ -103,6 +104,13 @@ QCoro::Task<std::optional<ZorvikHttpResponse>> ZorvikStore::requestRaw(QString m
         // No HTTP answer at all; an HTTP error status is still an answer.
         co_return std::nullopt;
     }
+    // A connection lost or timed out after the headers is no answer either. Qt numbers network and
+    // proxy failures below its HTTP-derived errors.
+    if (reply->error() != QNetworkReply::NoError && reply->error() < QNetworkReply::ContentAccessDenied)
+        co_return std::nullopt;
+    // An answer to a request of an account that has signed out since must not reach the next one.
+    if (m_sessionGeneration != generation)
+        co_return std::nullopt;
     co_return ZorvikHttpResponse{reply->readAll(), status.toInt()};
 }
 

@@ -74,6 +74,8 @@ void ZorvikStore::applyOwnSpeaking(bool speaking)
 
 void ZorvikStore::joinVoiceRoom(const QString& channelId)
 {
+    // A join of the user's own supersedes a pending re-join after a reconnect.
+    cancelVoiceRejoin();
     setConnectedVoiceChannelId(channelId);
     setIncomingCallChannelId(std::nullopt);
     if (m_services.voice) {
@@ -93,6 +95,7 @@ void ZorvikStore::leaveVoiceRoom()
 {
     if (!m_connectedVoiceChannelId)
         return;
+    cancelVoiceRejoin();
     sendWs(QJsonObject{{QStringLiteral("type"), QStringLiteral("voice_leave")}});
     if (m_services.voice) {
         m_services.voice->stop();

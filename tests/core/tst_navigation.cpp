@@ -268,6 +268,26 @@ private Q_SLOTS:
         QVERIFY(!store->editingTarget());
     }
 
+    void openingAConversationWhoseIdWasSetAlready()
+    {
+        // Accepting a call sets the open id before the conversation is selected; the old
+        // channel's messages must still go, and an empty page must not bring them back.
+        StoreFixture f;
+        auto store = f.makeStore();
+        store->setActiveChannelId(QStringLiteral("c0"));
+        store->setMessages({message(QStringLiteral("m0"), QStringLiteral("c0"))});
+        store->setActiveChannelId(QStringLiteral("d9"));
+        f.server.script(QStringLiteral("GET"), QStringLiteral("/api/channels/d9/messages"),
+                        {200, R"({"has_more":false,"messages":[]})"});
+        store->selectDm(ZorvikDm{.id = QStringLiteral("d9"), .type = QStringLiteral("dm")});
+        QVERIFY(store->messages().isEmpty());
+        QVERIFY(waitUntil([&] {
+            return !f.server.requestsTo(QStringLiteral("GET"), QStringLiteral("/api/channels/d9/messages")).isEmpty();
+        }));
+        QTest::qWait(100);
+        QVERIFY(store->messages().isEmpty());
+    }
+
     void newConversationPageReplacesEmptiedList()
     {
         StoreFixture f;

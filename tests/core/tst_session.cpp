@@ -274,6 +274,33 @@ private Q_SLOTS:
         QVERIFY(store->toastMessage()->endsWith(QStringLiteral(" beigetreten.")));
     }
 
+    void answersAfterSignOutAreDropped()
+    {
+        // What the last account asked for must not land in the next one's (empty) workspace.
+        StoreFixture f;
+        auto store = f.makeStore();
+        QCoro::waitFor(store->login(QStringLiteral("anna"), f.server.demoPassword()));
+        ScriptedAnswer late{200, R"({"friends":[{"id":"u2","username":"jonas","display_name":"Jonas",)"
+                                 R"("relationship":"accepted"}]})"};
+        late.delayMs = 400;
+        f.server.script(QStringLiteral("GET"), QStringLiteral("/api/friends"), late);
+        store->refreshFriends();
+        QCoro::waitFor(store->logout());
+        QTest::qWait(700);
+        QVERIFY(store->friends().isEmpty());
+    }
+
+    void sessionGoneLeavesTheVoiceRoom()
+    {
+        StoreFixture f;
+        auto store = f.makeStore();
+        store->joinVoiceRoom(QStringLiteral("v1"));
+        f.server.script(QStringLiteral("GET"), bootstrapPath, {200, R"({"authenticated":false})"});
+        QCoro::waitFor(store->bootstrap());
+        QVERIFY(!store->connectedVoiceChannelId());
+        QCOMPARE(f.voice.stops, 1);
+    }
+
     void logoutWithServerUnreachable()
     {
         StoreFixture f;

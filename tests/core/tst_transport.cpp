@@ -142,6 +142,16 @@ private Q_SLOTS:
         QVERIFY(!request(*store, QStringLiteral("GET"), QStringLiteral("/api/slow")));
     }
 
+    void connectionLostAfterTheHeaders()
+    {
+        // A status line alone is no answer when the body never fully arrives.
+        StoreFixture f;
+        auto store = f.makeStore();
+        f.server.script(QStringLiteral("POST"), QStringLiteral("/api/cut"),
+                        {200, R"({"file":{"id":"f1","url":"/uploads/x","name":"x"}})", "application/json", 0, {}, true});
+        QVERIFY(!request(*store, QStringLiteral("POST"), QStringLiteral("/api/cut"), QJsonObject{}));
+    }
+
     void unreachableServer()
     {
         StoreFixture f;
