@@ -51,6 +51,14 @@ NativeVoiceEngine::NativeVoiceEngine(std::unique_ptr<MicrophonePermission> permi
 
 NativeVoiceEngine::~NativeVoiceEngine()
 {
+    shutDown();
+}
+
+void NativeVoiceEngine::shutDown()
+{
+    if (m_shutDown)
+        return;
+    m_shutDown = true;
     m_permission.reset();
     m_queue.close([this] {
         stopEngineInternal();
@@ -64,11 +72,21 @@ NativeVoiceEngine& NativeVoiceEngine::shared()
     static NativeVoiceEngine* instance =
         new NativeVoiceEngine(std::make_unique<MicrophonePermission>(), AudioDevices::systemDefaults(),
                               QCoreApplication::instance());
+    // The application deletes its children only after its event system is gone, too late for the
+    // engine thread's last task: close it while the loop still runs.
+    static const bool closesOnQuit = [] {
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, instance,
+                         [] { instance->shutDown(); });
+        return true;
+    }();
+    Q_UNUSED(closesOnQuit);
     return *instance;
 }
 
 void NativeVoiceEngine::requestMicPermissionAndStart()
 {
+    if (m_shutDown)
+        return;
     const quint64 wanted = ++m_wanted;
     const QAudioDevice input = m_devices.input ? m_devices.input() : QAudioDevice();
     const QAudioDevice output = m_devices.output ? m_devices.output() : QAudioDevice();

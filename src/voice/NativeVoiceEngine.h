@@ -41,6 +41,10 @@ public:
                                QObject* parent = nullptr);
     ~NativeVoiceEngine() override;
 
+    // Stops capture, playback and tones and ends the engine thread; later calls do nothing.
+    // Needs a running application: the last task travels through the event system.
+    void shutDown();
+
     // The process-wide instance, created on first use on the main thread.
     static NativeVoiceEngine& shared();
 
@@ -78,6 +82,7 @@ private:
     void deliverFrame(const QString& base64);
 
     std::unique_ptr<MicrophonePermission> m_permission;
+    bool m_shutDown = false; // main thread only
     AudioDevices m_devices;
 
     std::atomic<bool> m_isMuted{false};
