@@ -150,7 +150,7 @@ private Q_SLOTS:
         const QColor c = ZorvikColor::fromCssHex(text);
         QCOMPARE(css(c), expected);
         QCOMPARE(c.alphaF(), 1.0f);
-        QCOMPARE(c.spec(), QColor::Rgb);
+        QCOMPARE(c.toRgb(), c); // plain sRGB
     }
 };
 
