@@ -310,6 +310,7 @@ private:
     void scheduleReconnect();
     void reconnectNow();
     void cancelVoiceRejoin();
+    void putJoinedServer(const ZorvikServer& server);
     QCoro::Task<> markRead(QString channelId);
     QCoro::Task<> refreshServer(QString serverId);
     void onHello(const QJsonObject& event);

@@ -261,7 +261,13 @@ QCoro::Task<> ZorvikStore::joinPublicServer(QString serverId)
         showToast(extractApiError(answer->body));
         co_return;
     }
-    const ZorvikServer& server = response->server;
+    putJoinedServer(response->server);
+    selectServer(response->server);
+}
+
+void ZorvikStore::putJoinedServer(const ZorvikServer& server)
+{
+    // A server the user is in already keeps its place in the rail.
     const qsizetype index = indexById(m_servers, server.id);
     editServers([&](QList<ZorvikServer>& servers) {
         if (index >= 0)
@@ -269,5 +275,4 @@ QCoro::Task<> ZorvikStore::joinPublicServer(QString serverId)
         else
             servers.append(server);
     });
-    selectServer(server);
 }

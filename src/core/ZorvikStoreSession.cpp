@@ -213,15 +213,7 @@ QCoro::Task<> ZorvikStore::joinInvite(QString text)
     if (answer->status >= 200 && answer->status <= 299) {
         if (const auto response = ServerResp::decode(answer->body)) {
             const ZorvikServer& server = response->server;
-            editServers([&](QList<ZorvikServer>& servers) {
-                for (ZorvikServer& existing : servers) {
-                    if (existing.id == server.id) {
-                        existing = server;
-                        return;
-                    }
-                }
-                servers.append(server);
-            });
+            putJoinedServer(server);
             selectServer(server);
             showToast(QStringLiteral("Server ") + server.name + QStringLiteral(" beigetreten."));
             co_return;
