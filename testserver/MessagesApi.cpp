@@ -328,12 +328,12 @@ void MessagesApi::heard(QWebSocket* from, const QString& bearerToken, const QJso
 
 void MessagesApi::publish(const QString& channelId, const EventFor& eventFor, const QWebSocket* except)
 {
-    m_hub.sendEach(
-        [&](const QString& bearerToken) -> std::optional<QJsonObject> {
-            const std::optional<SessionBook::Session> session = m_sessions.find(bearerToken);
-            if (!session || !m_workspace.canRead(session->userId, channelId))
+    m_hub.sendToUsers(
+        m_sessions,
+        [&](const QString& userId) -> std::optional<QJsonObject> {
+            if (!m_workspace.canRead(userId, channelId))
                 return std::nullopt;
-            return eventFor(session->userId);
+            return eventFor(userId);
         },
         except);
 }

@@ -49,6 +49,20 @@ void RealtimeHub::sendEach(const std::function<std::optional<QJsonObject>(const 
     }
 }
 
+void RealtimeHub::sendToUsers(const SessionBook& sessions,
+                              const std::function<std::optional<QJsonObject>(const QString&)>& eventFor,
+                              const QWebSocket* except)
+{
+    sendEach(
+        [&](const QString& bearerToken) -> std::optional<QJsonObject> {
+            const std::optional<SessionBook::Session> session = sessions.find(bearerToken);
+            if (!session)
+                return std::nullopt;
+            return eventFor(session->userId);
+        },
+        except);
+}
+
 int RealtimeHub::clientCount() const
 {
     return int(std::count_if(m_clients.cbegin(), m_clients.cend(), [](const QWebSocket* socket) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RecordedRequest.h"
+#include "SessionBook.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -30,6 +31,10 @@ public:
     // Sends every open socket but `except` what `eventFor` builds from its handshake's bearer token.
     void sendEach(const std::function<std::optional<QJsonObject>(const QString& bearerToken)>& eventFor,
                   const QWebSocket* except = nullptr);
+    // Sends every open socket of a signed-in user but `except` what `eventFor` builds for that user.
+    void sendToUsers(const SessionBook& sessions,
+                     const std::function<std::optional<QJsonObject>(const QString& userId)>& eventFor,
+                     const QWebSocket* except = nullptr);
     int clientCount() const;
     void closeAll(); // as a server going away would
 

@@ -283,9 +283,8 @@ void ServersApi::announceStructure(const DemoWorkspace::Server& server)
 {
     const QJsonObject event{{kType, QStringLiteral("server_structure_updated")},
                             {QStringLiteral("server_id"), server.id()}};
-    m_hub.sendEach([&](const QString& bearerToken) -> std::optional<QJsonObject> {
-        const std::optional<SessionBook::Session> session = m_sessions.find(bearerToken);
-        if (!session || !server.member(session->userId))
+    m_hub.sendToUsers(m_sessions, [&](const QString& userId) -> std::optional<QJsonObject> {
+        if (!server.member(userId))
             return std::nullopt;
         return event;
     });

@@ -164,13 +164,9 @@ DemoWorkspace::Relation* SocialApi::relationBetween(const QString& a, const QStr
 
 void SocialApi::announcePresence(const QString& userId)
 {
-    m_hub.sendEach([&](const QString& bearerToken) -> std::optional<QJsonObject> {
-        const std::optional<SessionBook::Session> session = m_sessions.find(bearerToken);
-        if (!session)
-            return std::nullopt;
+    m_hub.sendToUsers(m_sessions, [&](const QString& readerId) -> std::optional<QJsonObject> {
         // Each reader gets the record as they may see it: an invisible user looks offline to others.
-        return QJsonObject{
-            {QStringLiteral("type"), QStringLiteral("presence_update")},
-            {QStringLiteral("user"), WorkspaceView(m_workspace, session->userId).user(userId)}};
+        return QJsonObject{{QStringLiteral("type"), QStringLiteral("presence_update")},
+                           {QStringLiteral("user"), WorkspaceView(m_workspace, readerId).user(userId)}};
     });
 }

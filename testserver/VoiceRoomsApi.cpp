@@ -147,10 +147,10 @@ void VoiceRoomsApi::announceRoom(const QString& channelId)
 void VoiceRoomsApi::sendTo(const std::function<bool(const QString&)>& wanted, const QJsonObject& event,
                            const QWebSocket* except)
 {
-    m_hub.sendEach(
-        [&](const QString& bearerToken) -> std::optional<QJsonObject> {
-            const std::optional<SessionBook::Session> session = m_sessions.find(bearerToken);
-            if (!session || !wanted(session->userId))
+    m_hub.sendToUsers(
+        m_sessions,
+        [&](const QString& userId) -> std::optional<QJsonObject> {
+            if (!wanted(userId))
                 return std::nullopt;
             return event;
         },
