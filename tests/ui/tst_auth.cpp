@@ -15,6 +15,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTest>
 #include <QVBoxLayout>
@@ -233,6 +235,29 @@ private Q_SLOTS:
         QVERIFY(!h.shown(h.tab("registerTab")));
         QVERIFY(h.shown(h.field("displayNameField")));
         QCOMPARE(h.submit()->text(), QStringLiteral("Konto erstellen"));
+    }
+
+    void registrationAtTheSmallestWindowKeepsTheCardWhole()
+    {
+        AuthScreenHarness h;
+        h.window.resize(860, 560);
+        QTest::mouseClick(h.tab("registerTab"), Qt::LeftButton);
+        h.store->setAuthError(QStringLiteral("Dieser Benutzername ist bereits vergeben."));
+        QTest::qWait(20);
+        QWidget* card = h.screen->findChild<QWidget*>(QStringLiteral("authCard"));
+        QVERIFY(card);
+        QCOMPARE(card->size(), QSize(410, card->sizeHint().height()));
+        for (const char* name :
+             {"usernameField", "displayNameField", "emailField", "passwordField", "inviteField"})
+            QVERIFY2(h.edit(name)->height() >= h.edit(name)->sizeHint().height(), name);
+        h.saveScreenshot(QStringLiteral("auth-register-smallest"));
+        // The rest of the card is a scroll away.
+        auto* scroll = h.screen->findChild<QScrollArea*>();
+        QVERIFY(scroll && scroll->verticalScrollBar()->isVisible());
+        scroll->ensureWidgetVisible(h.submit());
+        const QRect submit(h.submit()->mapTo(scroll->viewport(), QPoint(0, 0)), h.submit()->size());
+        QVERIFY(scroll->viewport()->rect().contains(submit));
+        h.saveScreenshot(QStringLiteral("auth-register-smallest-scrolled"));
     }
 
     void submitEnabling_data()

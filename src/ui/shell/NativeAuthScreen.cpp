@@ -1,9 +1,9 @@
 #include "NativeAuthScreen.h"
 
+#include "AuthCard.h"
 #include "AuthModeButton.h"
 #include "AuthSubmitButton.h"
 #include "NativeField.h"
-#include "OutlinedPlate.h"
 #include "ThemeSwatch.h"
 #include "ZorvikFont.h"
 #include "ZorvikPrismLogo.h"
@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -21,7 +22,6 @@ namespace {
 constexpr int cardWidth = 410;
 constexpr int cardPadding = 32;
 constexpr int cardSpacing = 24;
-constexpr qreal cardRadius = 16;
 constexpr int logoSize = 38;
 
 void setTextColour(QLabel* label, const QColor& colour)
@@ -33,11 +33,17 @@ void setTextColour(QLabel* label, const QColor& colour)
 
 } // namespace
 
-NativeAuthScreen::NativeAuthScreen(ZorvikStore& store, QWidget* parent)
-    : QWidget(parent), m_store(store), m_card(new QWidget(this))
+NativeAuthScreen::NativeAuthScreen(ZorvikStore& store, QWidget* parent) : QWidget(parent), m_store(store)
 {
     const ZorvikTheme theme = store.theme();
+    // The page centres the card and grows past the window when the card does not fit; the screen
+    // keeps showing the backdrop behind it.
+    auto* scroll = new QScrollArea(this);
+    auto* page = new QWidget(scroll);
+    m_card = new AuthCard(theme, page);
+    m_card->setObjectName(QStringLiteral("authCard"));
     m_card->setFixedWidth(cardWidth);
+    m_card->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed); // never shorter than its content
 
     m_username =
         new NativeField(QStringLiteral("Benutzername"), QStringLiteral("benutzername"), theme, m_card);
@@ -79,9 +85,18 @@ NativeAuthScreen::NativeAuthScreen(ZorvikStore& store, QWidget* parent)
     card->addWidget(m_error);
     card->addWidget(m_submit);
 
+    auto* centred = new QVBoxLayout(page);
+    centred->setContentsMargins(cardSpacing, cardSpacing, cardSpacing, cardSpacing);
+    centred->addWidget(m_card, 0, Qt::AlignCenter);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(page);
+    scroll->viewport()->setAutoFillBackground(false);
+    page->setAutoFillBackground(false);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_card, 0, Qt::AlignCenter);
+    outer->addWidget(scroll);
 
     connect(m_submit, &QAbstractButton::clicked, this, &NativeAuthScreen::submit);
     connect(m_password->lineEdit(), &QLineEdit::returnPressed, this, &NativeAuthScreen::submit);
@@ -201,7 +216,7 @@ void NativeAuthScreen::applyTheme()
     for (NativeField* field : {m_username, m_displayName, m_email, m_password, m_invite})
         field->setTheme(theme);
     m_submit->setTheme(theme);
-    update();
+    m_card->setTheme(theme);
 }
 
 void NativeAuthScreen::submit()
@@ -229,11 +244,4 @@ QCoro::Task<> NativeAuthScreen::runSubmission()
     if (!self)
         co_return;
     setBusy(false);
-}
-
-void NativeAuthScreen::paintEvent(QPaintEvent*)
-{
-    const ZorvikTheme theme = m_store.theme();
-    QPainter p(this);
-    paintOutlinedPlate(p, m_card->geometry(), cardRadius, theme.bgElevated(), theme.border());
 }

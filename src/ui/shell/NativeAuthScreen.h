@@ -4,6 +4,7 @@
 #include <QList>
 #include <QWidget>
 
+class AuthCard;
 class AuthModeButton;
 class AuthSubmitButton;
 class NativeField;
@@ -13,6 +14,7 @@ class ZorvikPrismLogo;
 class ZorvikStore;
 
 // The signed-out screen: one centred card to sign in or register, pick a theme and park an invite code.
+// A window too small for the whole card scrolls it rather than squeezing it.
 class NativeAuthScreen : public QWidget
 {
     Q_OBJECT
@@ -22,9 +24,6 @@ public:
     // Starts one sign-in or registration unless one is running; called by the button and by Return
     // in the password field.
     void submit();
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     enum class Mode
@@ -46,7 +45,7 @@ private:
     Mode m_mode = Mode::login;
     bool m_busy = false;
 
-    QWidget* m_card;
+    AuthCard* m_card = nullptr;
     ZorvikPrismLogo* m_logo = nullptr;
     QLabel* m_title = nullptr;
     AuthModeButton* m_loginTab = nullptr;
