@@ -18,7 +18,7 @@ int main(int argc, char* argv[])
     if (!instance.claim())
         return instance.sendToRunning(urls) ? 0 : 1;
 
-    ZorvikNativeAppDelegate delegate(ZorvikStore::shared());
+    ZorvikNativeAppDelegate delegate([]() -> ZorvikStore& { return ZorvikStore::shared(); });
     delegate.listenForLaterLaunches(instance);
     QTimer::singleShot(0, &delegate, [&delegate, urls] {
         delegate.applicationDidFinishLaunching();

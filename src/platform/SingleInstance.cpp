@@ -2,11 +2,17 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QThread>
 #include <QUrl>
+
+#include <cerrno>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -26,14 +32,31 @@ SingleInstance::~SingleInstance() = default;
 QString SingleInstance::defaultServerPath()
 {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    // A shared temporary folder would let another user hold our lock or answer in our place.
     if (folder.isEmpty())
-        folder = QDir::tempPath();
+        folder = privateFolderIn(QDir::tempPath());
+    if (folder.isEmpty())
+        return {};
     return folder + QStringLiteral("/zorvik-instance");
+}
+
+QString SingleInstance::privateFolderIn(const QString& parent)
+{
+    const QString folder = parent + QStringLiteral("/zorvik-") + QString::number(geteuid());
+    const QByteArray path = QFile::encodeName(folder);
+    if (::mkdir(path.constData(), S_IRWXU) != 0 && errno != EEXIST)
+        return {};
+    struct stat info = {};
+    if (::lstat(path.constData(), &info) != 0)
+        return {};
+    if (!S_ISDIR(info.st_mode) || info.st_uid != geteuid() || (info.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+        return {};
+    return folder;
 }
 
 bool SingleInstance::claim()
 {
-    if (m_server)
+    if (m_server || m_serverPath.isEmpty())
         return true;
     if (!m_lock.tryLock(0))
         return false;

@@ -13,18 +13,23 @@ class QLocalServer;
 class QLocalSocket;
 
 // One running client per user: the first start claims a lock and listens on a local socket; a later
-// start hands its URLs (maybe none) to it and ends. Socket and lock live in the user's runtime folder
-// and only the user may connect.
+// start hands its URLs (maybe none) to it and ends. Socket and lock live in a folder only the user can
+// reach, and only the user may connect.
 class SingleInstance : public QObject
 {
     Q_OBJECT
 public:
-    // `serverPath` is the socket's absolute path; the lock file sits next to it.
+    // `serverPath` is the socket's absolute path; the lock file sits next to it. An empty path means
+    // no private folder was found: this run then claims nothing and works on its own.
     explicit SingleInstance(QString serverPath, QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // The per-user socket path in the runtime folder.
+    // The per-user socket path in the runtime folder, else in the private folder in the temporary
+    // folder; empty when there is neither.
     static QString defaultServerPath();
+    // "<parent>/zorvik-<uid>", created with mode 0700 if missing; empty unless it is then a real folder
+    // (not a link) owned by this user that nobody else may enter.
+    static QString privateFolderIn(const QString& parent);
 
     // True when this process is the first: it listens from now on and emits launchRequested().
     // False when another instance holds the claim.

@@ -256,6 +256,42 @@ private Q_SLOTS:
         saveScreenshot(root, QStringLiteral("root-lightbox"));
     }
 
+    void longTextsWrapInsideTheWindow()
+    {
+        auto store = m_fixture->makeStore();
+        ZorvikRootView root(*store);
+        root.resize(860, 560);
+        root.show();
+        const QString toast = QStringLiteral("Die Datei \u201EJahresbericht-2024-endg\u00FCltig.pdf\u201C "
+                                             "ist gr\u00F6\u00DFer als das Limit des "
+                                             "Servers und wurde deshalb nicht hochgeladen. Bitte verkleinere "
+                                             "sie und versuche es noch einmal.");
+        const QString title =
+            QStringLiteral("Ein ausgesprochen langer Kanalname f\u00FCr die w\u00F6chentliche "
+                           "Abstimmung aller Teams ruft an");
+        store->setIncomingCallTitle(title);
+        store->setIncomingCallChannelId(QStringLiteral("c-lang"));
+        store->showToast(toast);
+        QTest::qWait(20);
+
+        const QRect window = root.rect().marginsRemoved(QMargins(16, 0, 16, 0));
+        const QRectF toastCard = root.toast()->cardRect().translated(root.toast()->pos());
+        const QRectF bannerCard = root.callBanner()->cardRect().translated(root.callBanner()->pos());
+        QVERIFY(QRectF(window).contains(toastCard));
+        QVERIFY(QRectF(window).contains(bannerCard));
+        QVERIFY(toastCard.top() > bannerCard.bottom());
+        QCOMPARE(qRound(root.height() - toastCard.bottom()), 16);
+        // Every word is there, on as many lines as it takes, none cut off.
+        for (auto [label, text] :
+             {std::pair{root.toast()->findChild<QLabel*>(), toast},
+              std::pair{root.callBanner()->findChild<QLabel*>(u"incomingCallTitle"_qs), title}}) {
+            QCOMPARE(label->text(), text);
+            QVERIFY(label->height() >= 2 * label->fontMetrics().height());
+            QVERIFY(label->height() >= label->heightForWidth(label->width()));
+        }
+        saveScreenshot(root, QStringLiteral("root-long-toast"));
+    }
+
     void paletteFollowsTheTheme()
     {
         auto store = m_fixture->makeStore();

@@ -15,6 +15,11 @@
 #include <QSettings>
 #include <QTest>
 
+#include <cmath>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace zorvik::test;
 
 namespace {
@@ -45,7 +50,23 @@ QAction* actionTitled(const QMenuBar* bar, const QString& title)
     return nullptr;
 }
 
+// The contrast ratio of two colours as readability guidelines define it (1 to 21).
+double contrast(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(ZorvikTheme)
 
 class ShellTest : public QObject
 {
@@ -79,6 +100,28 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return !m_store->isBootstrapping(); }));
         QCOMPARE(m_fixture->server.requestsTo(u"GET"_qs, u"/api/bootstrap"_qs).size(), 1);
         QCOMPARE(m_delegate->rootView()->content(), ZorvikRootView::Content::signIn);
+    }
+
+    void theStoreComesIntoBeingWithTheRootView()
+    {
+        int made = 0;
+        bool menuBeforeStore = false;
+        m_delegate = std::make_unique<ZorvikNativeAppDelegate>([&]() -> ZorvikStore& {
+            ++made;
+            const QWidgetList windows = QApplication::topLevelWidgets();
+            menuBeforeStore = !m_delegate->window() &&
+                              std::any_of(windows.begin(), windows.end(),
+                                          [](QWidget* w) { return qobject_cast<QMenuBar*>(w) != nullptr; });
+            m_store = m_fixture->makeStore();
+            return *m_store;
+        });
+        QCOMPARE(made, 0);
+        m_delegate->applicationDidFinishLaunching();
+        QCOMPARE(made, 1);
+        QVERIFY(menuBeforeStore);
+        QVERIFY(waitUntil([&] { return !m_store->isBootstrapping(); }));
+        m_delegate->applicationDidFinishLaunching(); // runs once
+        QCOMPARE(made, 1);
     }
 
     void mainMenuHasTheThreeMenus()
@@ -149,6 +192,66 @@ private Q_SLOTS:
         QTest::keyClick(field, Qt::Key_Comma, Qt::ControlModifier);
         QVERIFY(m_store->showSettingsSheet());
         QVERIFY(m_delegate->rootView()->findChild<QDialog*>(u"settingsSheet"_qs));
+    }
+
+    void commandsWorkWhileAModalWindowIsOpen_data()
+    {
+        QTest::addColumn<QString>("modal");
+        QTest::newRow("settings sheet") << u"settingsSheet"_qs;
+        QTest::newRow("about box") << u"about"_qs;
+    }
+    void commandsWorkWhileAModalWindowIsOpen()
+    {
+        QFETCH(QString, modal);
+        launch();
+        QVERIFY(QTest::qWaitForWindowActive(m_delegate->window()));
+        if (modal == u"about"_qs)
+            actionTitled(m_delegate->window()->menuBar(), u"Über Zorvik"_qs)->trigger();
+        else
+            m_store->setShowSettingsSheet(true);
+        QWidget* dialog = QApplication::activeModalWidget();
+        QVERIFY(dialog);
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+
+        QTest::keyClick(dialog, Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(m_store->isMuted());
+        QTest::keyClick(dialog, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(m_store->isDeafened());
+        QTest::keyClick(dialog, Qt::Key_Comma, Qt::ControlModifier);
+        QVERIFY(m_store->showSettingsSheet());
+        delete dialog;
+    }
+
+    void menuBarIsReadableInEveryTheme_data()
+    {
+        QTest::addColumn<ZorvikTheme>("theme");
+        for (const ZorvikTheme& t : ZorvikTheme::allCases())
+            QTest::newRow(qPrintable(t.rawValue())) << t;
+    }
+    void menuBarIsReadableInEveryTheme()
+    {
+        QFETCH(ZorvikTheme, theme);
+        launch();
+        m_store->setTheme(theme);
+        QMenuBar* bar = m_delegate->window()->menuBar();
+        const QImage shot = bar->grab().toImage();
+        saveScreenshot(*bar, u"menubar-"_qs + theme.rawValue());
+        // The drop-down menus draw with the same palette.
+        QMenu* menu = bar->actions().at(2)->menu();
+        menu->popup(QPoint(0, 0));
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        QCOMPARE(menu->palette().color(QPalette::WindowText), theme.textPrimary());
+        saveScreenshot(*menu, u"menu-"_qs + theme.rawValue());
+        menu->hide();
+        // The strongest contrast between the bar's background and any pixel of the "Bearbeiten" title.
+        const QRect title = bar->actionGeometry(bar->actions().at(1)) & shot.rect();
+        const QColor background = shot.pixelColor(shot.width() - 2, shot.height() / 2);
+        double best = 1;
+        for (int y = title.top(); y <= title.bottom(); ++y) {
+            for (int x = title.left(); x <= title.right(); ++x)
+                best = qMax(best, contrast(background, shot.pixelColor(x, y)));
+        }
+        QVERIFY2(best >= 4.5, qPrintable(QString::number(best)));
     }
 
     void updateCommandOpensTheSettingsSheet()
@@ -244,6 +347,55 @@ private Q_SLOTS:
         QVERIFY(received.isEmpty());
         // Nobody listening: the hand-over fails instead of hanging.
         QVERIFY(!SingleInstance(m_fixture->dir.filePath(u"niemand"_qs)).sendToRunning({}, 300));
+        // Without a private folder every start runs on its own.
+        SingleInstance alone{QString()};
+        QVERIFY(alone.claim());
+        QVERIFY(SingleInstance(QString()).claim());
+    }
+
+    void privateFolderFallback_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("missing") << u"none"_qs << true;
+        QTest::newRow("ours, private") << u"private"_qs << true;
+        QTest::newRow("open to others") << u"open"_qs << false;
+        QTest::newRow("link to a private folder") << u"link"_qs << false;
+        QTest::newRow("a file") << u"file"_qs << false;
+        if (geteuid() == 0)
+            QTest::newRow("someone else's") << u"foreign"_qs << false;
+    }
+    void privateFolderFallback()
+    {
+        QFETCH(QString, before);
+        QFETCH(bool, accepted);
+        const QString parent = m_fixture->dir.path();
+        const QString folder = parent + u"/zorvik-"_qs + QString::number(geteuid());
+        const QByteArray path = QFile::encodeName(folder);
+        const QByteArray elsewhere = QFile::encodeName(parent + u"/elsewhere"_qs);
+        if (before == u"private"_qs || before == u"open"_qs || before == u"foreign"_qs) {
+            QCOMPARE(::mkdir(path.constData(), 0700), 0);
+            QCOMPARE(::chmod(path.constData(), before == u"open"_qs ? 0777 : 0700), 0);
+            if (before == u"foreign"_qs)
+                QCOMPARE(::chown(path.constData(), 65534, 65534), 0);
+        } else if (before == u"link"_qs) {
+            QCOMPARE(::mkdir(elsewhere.constData(), 0700), 0);
+            QCOMPARE(::symlink(elsewhere.constData(), path.constData()), 0);
+        } else if (before == u"file"_qs) {
+            QFile file(folder);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+
+        const QString found = SingleInstance::privateFolderIn(parent);
+        QCOMPARE(found, accepted ? folder : QString());
+        if (accepted) {
+            struct stat info = {};
+            QCOMPARE(::lstat(path.constData(), &info), 0);
+            QVERIFY(S_ISDIR(info.st_mode));
+            QCOMPARE(info.st_mode & 0777, mode_t(0700));
+        }
+        // A parent that is not there gives no folder.
+        QVERIFY(SingleInstance::privateFolderIn(parent + u"/fehlt"_qs).isEmpty());
     }
 
     void urlsFromArguments()
@@ -271,11 +423,28 @@ private Q_SLOTS:
         QCOMPARE(ZorvikNativeAppDelegate::lastPathComponent(url), code);
     }
 
+    void windowFrameIsSavedAndRestored_data()
+    {
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("after a pause") << false;
+        QTest::newRow("on close") << true;
+    }
     void windowFrameIsSavedAndRestored()
     {
+        QFETCH(bool, closed);
         launch();
-        m_delegate->window()->resize(1000, 700);
-        QVERIFY(QSettings().contains(ZorvikMainWindow::frameSettingsKey()));
+        ZorvikMainWindow* window = m_delegate->window();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QSettings().remove(ZorvikMainWindow::frameSettingsKey());
+        for (int width = 960; width <= 1000; width += 10)
+            window->resize(width, 700);
+        // Not written for every step of a drag.
+        QVERIFY(!QSettings().contains(ZorvikMainWindow::frameSettingsKey()));
+        if (closed) {
+            window->close();
+            QVERIFY(QSettings().contains(ZorvikMainWindow::frameSettingsKey()));
+        }
+        QVERIFY(waitUntil([] { return QSettings().contains(ZorvikMainWindow::frameSettingsKey()); }));
         ZorvikMainWindow next;
         next.resize(1240, 800);
         next.centreAndRestoreFrame();

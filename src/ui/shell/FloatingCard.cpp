@@ -65,7 +65,7 @@ QRectF FloatingCard::cardRect() const
 
 qreal FloatingCard::radius() const
 {
-    return m_look.capsule ? cardRect().height() / 2 : m_look.cornerRadius;
+    return m_look.capsule ? qMin(cardRect().height() / 2, m_look.cornerRadius) : m_look.cornerRadius;
 }
 
 void FloatingCard::resizeEvent(QResizeEvent* event)

@@ -15,7 +15,9 @@ class FloatingCard : public QWidget
 public:
     struct Look
     {
-        qreal cornerRadius = 12; // ignored for a capsule
+        qreal cornerRadius = 12;
+        // Ends of half circles while the card is no taller than twice the corner radius; a taller
+        // card (wrapped text) keeps the corner radius.
         bool capsule = false;
         qreal shadowOpacity = 0.3;
         qreal shadowBlur = 10;

@@ -1,5 +1,6 @@
 #include "IncomingCallBanner.h"
 
+#include "WrappingLabel.h"
 #include "ZorvikFont.h"
 #include "ZorvikIcons.h"
 #include "ZorvikSignalColors.h"
@@ -36,7 +37,7 @@ QString rgba(const QColor& color)
 
 IncomingCallBanner::IncomingCallBanner(ZorvikStore& store, QWidget* parent)
     : FloatingCard(bannerLook(), store.theme(), parent), m_store(store), m_symbol(new QLabel(this)),
-      m_title(new QLabel(this)), m_accept(new QPushButton(QStringLiteral("Annehmen"), this)),
+      m_title(new WrappingLabel(this)), m_accept(new QPushButton(QStringLiteral("Annehmen"), this)),
       m_decline(new QPushButton(QStringLiteral("Ablehnen"), this))
 {
     setObjectName(QStringLiteral("incomingCallBanner"));
@@ -47,9 +48,7 @@ IncomingCallBanner::IncomingCallBanner(ZorvikStore& store, QWidget* parent)
     m_symbol->setTextFormat(Qt::PlainText);
     m_symbol->setFont(ZorvikIcons::font(18));
     m_symbol->setText(ZorvikIcons::glyph(u"phone.down.waves.left.and.right"));
-    m_title->setTextFormat(Qt::PlainText);
-    m_title->setFont(ZorvikFont::system(13, QFont::DemiBold));
-    m_title->setMinimumWidth(1); // a long title is cut rather than pushing the buttons out
+    m_title->setFont(ZorvikFont::system(13, QFont::DemiBold)); // a long title wraps beside the buttons
     for (QPushButton* button : {m_accept, m_decline}) {
         button->setFont(ZorvikFont::system(13, QFont::Normal));
         button->setCursor(Qt::PointingHandCursor);

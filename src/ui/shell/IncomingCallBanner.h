@@ -6,6 +6,7 @@
 
 class QLabel;
 class QPushButton;
+class WrappingLabel;
 class ZorvikStore;
 
 // The floating row that announces an incoming call, with "Annehmen" and "Ablehnen". It shows itself
@@ -26,7 +27,7 @@ private:
     ZorvikStore& m_store;
     QString m_channelId; // the channel the banner announces
     QLabel* m_symbol;
-    QLabel* m_title;
+    WrappingLabel* m_title;
     QPushButton* m_accept;
     QPushButton* m_decline;
 };

@@ -1,12 +1,18 @@
 #include "ToastCapsule.h"
 
+#include "WrappingLabel.h"
 #include "ZorvikFont.h"
 #include "core/ZorvikStore.h"
 
-#include <QLabel>
+#include <QFontMetrics>
 #include <QVBoxLayout>
 
 namespace {
+
+QFont toastFont()
+{
+    return ZorvikFont::system(12.5, QFont::DemiBold);
+}
 
 FloatingCard::Look toastLook()
 {
@@ -16,19 +22,20 @@ FloatingCard::Look toastLook()
     look.shadowBlur = 10;
     look.shadowOffsetY = 4;
     look.padding = QMargins(16, 9, 16, 9);
+    // A wrapped toast keeps the rounding of a one-line capsule, so its corner lines stay inside.
+    look.cornerRadius =
+        (look.padding.top() + QFontMetrics(toastFont()).height() + look.padding.bottom()) / 2.0;
     return look;
 }
 
 } // namespace
 
 ToastCapsule::ToastCapsule(ZorvikStore& store, QWidget* parent)
-    : FloatingCard(toastLook(), store.theme(), parent), m_store(store), m_label(new QLabel(this))
+    : FloatingCard(toastLook(), store.theme(), parent), m_store(store), m_label(new WrappingLabel(this))
 {
     setObjectName(QStringLiteral("toast"));
     setAttribute(Qt::WA_TransparentForMouseEvents); // not tappable
-    m_label->setTextFormat(Qt::PlainText);
-    m_label->setFont(ZorvikFont::system(12.5, QFont::DemiBold));
-    m_label->setMinimumWidth(1);
+    m_label->setFont(toastFont());
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->addWidget(m_label);

@@ -2,10 +2,11 @@
 
 #include "FloatingCard.h"
 
-class QLabel;
+class WrappingLabel;
 class ZorvikStore;
 
 // The short status line in a capsule near the bottom edge; shown while the store holds a toast text.
+// A text too long for the window wraps.
 class ToastCapsule : public FloatingCard
 {
     Q_OBJECT
@@ -19,5 +20,5 @@ private:
     void applyTheme();
 
     ZorvikStore& m_store;
-    QLabel* m_label;
+    WrappingLabel* m_label;
 };

@@ -5,7 +5,25 @@
 #include <QSettings>
 #include <QStyle>
 
-ZorvikMainWindow::ZorvikMainWindow(QWidget* parent) : QMainWindow(parent) {}
+namespace {
+
+constexpr int frameSavePauseMs = 500;
+
+} // namespace
+
+ZorvikMainWindow::ZorvikMainWindow(QWidget* parent) : QMainWindow(parent)
+{
+    m_saveDelay.setSingleShot(true);
+    m_saveDelay.setInterval(frameSavePauseMs);
+    connect(&m_saveDelay, &QTimer::timeout, this, &ZorvikMainWindow::saveFrame);
+}
+
+ZorvikMainWindow::~ZorvikMainWindow()
+{
+    // A change still waiting for its pause would otherwise be lost at quit.
+    if (m_saveDelay.isActive())
+        saveFrame();
+}
 
 QString ZorvikMainWindow::frameSettingsKey()
 {
@@ -24,8 +42,15 @@ void ZorvikMainWindow::centreAndRestoreFrame()
     m_savingFrame = true;
 }
 
+void ZorvikMainWindow::frameChanged()
+{
+    if (m_savingFrame)
+        m_saveDelay.start();
+}
+
 void ZorvikMainWindow::saveFrame()
 {
+    m_saveDelay.stop();
     if (m_savingFrame)
         QSettings().setValue(frameSettingsKey(), saveGeometry());
 }
@@ -33,11 +58,17 @@ void ZorvikMainWindow::saveFrame()
 void ZorvikMainWindow::moveEvent(QMoveEvent* event)
 {
     QMainWindow::moveEvent(event);
-    saveFrame();
+    frameChanged();
 }
 
 void ZorvikMainWindow::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
+    frameChanged();
+}
+
+void ZorvikMainWindow::hideEvent(QHideEvent* event)
+{
+    QMainWindow::hideEvent(event);
     saveFrame();
 }

@@ -1,6 +1,7 @@
 #include "ZorvikNativeAppDelegate.h"
 
 #include "ZorvikMainWindow.h"
+#include "ZorvikPalette.h"
 #include "ZorvikPrismLogo.h"
 #include "ZorvikRootView.h"
 #include "core/NativeNotifier.h"
@@ -20,17 +21,6 @@ namespace {
 constexpr QSize contentSize(1240, 800);
 constexpr QSize minimumContentSize(860, 560);
 
-// Menu commands act in every window of the application, sheets included.
-QAction* addCommand(QMenu* menu, const QString& title, const QKeySequence& key, QObject* target,
-                    const std::function<void()>& action)
-{
-    QAction* command = menu->addAction(title);
-    command->setShortcut(key);
-    command->setShortcutContext(Qt::ApplicationShortcut);
-    QObject::connect(command, &QAction::triggered, target, action);
-    return command;
-}
-
 QString ellipsized(const char* title)
 {
     return QString::fromUtf8(title) + QStringLiteral(" \u2026");
@@ -38,8 +28,12 @@ QString ellipsized(const char* title)
 
 } // namespace
 
+ZorvikNativeAppDelegate::ZorvikNativeAppDelegate(std::function<ZorvikStore&()> store, QObject* parent)
+    : QObject(parent), m_storeSource(std::move(store))
+{}
+
 ZorvikNativeAppDelegate::ZorvikNativeAppDelegate(ZorvikStore& store, QObject* parent)
-    : QObject(parent), m_store(store)
+    : ZorvikNativeAppDelegate([&store]() -> ZorvikStore& { return store; }, parent)
 {}
 
 ZorvikNativeAppDelegate::~ZorvikNativeAppDelegate() = default;
@@ -52,9 +46,12 @@ void ZorvikNativeAppDelegate::applicationDidFinishLaunching()
     QApplication::setQuitOnLastWindowClosed(false);
 
     QMenuBar* menu = buildMainMenu();
+    // A modal window blocks the menu bar's window; its commands go along to every modal window.
+    qApp->installEventFilter(this);
     NativeNotifier::shared().requestAuthorization();
 
-    m_root = new ZorvikRootView(m_store);
+    m_store = &m_storeSource();
+    m_root = new ZorvikRootView(*m_store);
     m_root->setMinimumSize(minimumContentSize);
 
     m_window = std::make_unique<ZorvikMainWindow>();
@@ -64,25 +61,28 @@ void ZorvikNativeAppDelegate::applicationDidFinishLaunching()
     m_window->setPalette(palette);
     m_window->setMenuBar(menu);
     m_window->setCentralWidget(m_root);
+    // The menu bar draws with the theme, not with the window's fixed background under dark text.
+    connect(m_store, &ZorvikStore::themeChanged, this, &ZorvikNativeAppDelegate::applyTheme);
+    applyTheme();
     m_window->resize(contentSize + QSize(0, menu->sizeHint().height()));
     m_window->centreAndRestoreFrame();
     bringWindowForward();
 
     // The launch task; a silent update check follows it once the updater exists.
-    m_store.bootstrap();
+    m_store->bootstrap();
 }
 
 void ZorvikNativeAppDelegate::openUrls(const QStringList& urls)
 {
-    if (urls.isEmpty())
+    if (urls.isEmpty() || !m_store)
         return;
     const QString& url = urls.first();
     if (url.contains(QStringLiteral("invite"))) {
         const QString code = lastPathComponent(url);
-        if (m_store.isAuthenticated())
-            m_store.joinInvite(code);
+        if (m_store->isAuthenticated())
+            m_store->joinInvite(code);
         else
-            m_store.setPendingInviteCode(code);
+            m_store->setPendingInviteCode(code);
     }
     bringWindowForward();
 }
@@ -96,22 +96,22 @@ bool ZorvikNativeAppDelegate::applicationShouldHandleReopen(bool hasVisibleWindo
 
 void ZorvikNativeAppDelegate::triggerManualUpdate()
 {
-    m_store.setShowSettingsSheet(true);
+    m_store->setShowSettingsSheet(true);
 }
 
 void ZorvikNativeAppDelegate::openPreferences()
 {
-    m_store.setShowSettingsSheet(true);
+    m_store->setShowSettingsSheet(true);
 }
 
 void ZorvikNativeAppDelegate::toggleMuteShortcut()
 {
-    m_store.toggleMute();
+    m_store->toggleMute();
 }
 
 void ZorvikNativeAppDelegate::toggleDeafenShortcut()
 {
-    m_store.toggleDeafen();
+    m_store->toggleDeafen();
 }
 
 void ZorvikNativeAppDelegate::listenForLaterLaunches(SingleInstance& instance)
@@ -139,43 +139,73 @@ QString ZorvikNativeAppDelegate::lastPathComponent(const QString& url)
 QMenuBar* ZorvikNativeAppDelegate::buildMainMenu()
 {
     auto* bar = new QMenuBar;
+    m_commands.clear();
 
     QMenu* app = bar->addMenu(QStringLiteral("Zorvik"));
     app->addAction(QStringLiteral("Über Zorvik"), this, &ZorvikNativeAppDelegate::showAboutPanel);
-    addCommand(app, ellipsized("Nach Updates suchen"), QKeySequence(Qt::CTRL | Qt::Key_U), this,
+    addCommand(app, ellipsized("Nach Updates suchen"), QKeySequence(Qt::CTRL | Qt::Key_U),
                [this] { triggerManualUpdate(); });
-    addCommand(app, ellipsized("Einstellungen"), QKeySequence(Qt::CTRL | Qt::Key_Comma), this,
+    addCommand(app, ellipsized("Einstellungen"), QKeySequence(Qt::CTRL | Qt::Key_Comma),
                [this] { openPreferences(); });
     app->addSeparator();
-    addCommand(app, QStringLiteral("Zorvik ausblenden"), QKeySequence(Qt::CTRL | Qt::Key_H), this, [this] {
+    addCommand(app, QStringLiteral("Zorvik ausblenden"), QKeySequence(Qt::CTRL | Qt::Key_H), [this] {
         if (m_window)
             m_window->showMinimized();
     });
     app->addSeparator();
-    addCommand(app, QStringLiteral("Zorvik beenden"), QKeySequence(Qt::CTRL | Qt::Key_Q), this,
+    addCommand(app, QStringLiteral("Zorvik beenden"), QKeySequence(Qt::CTRL | Qt::Key_Q),
                [] { QCoreApplication::quit(); });
 
     QMenu* edit = bar->addMenu(QStringLiteral("Bearbeiten"));
     const auto forward = [](const char* method) { return [method] { sendToFocusWidget(method); }; };
-    addCommand(edit, QStringLiteral("Widerrufen"), QKeySequence(Qt::CTRL | Qt::Key_Z), this,
-               forward("undo()"));
-    addCommand(edit, QStringLiteral("Wiederholen"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), this,
+    addCommand(edit, QStringLiteral("Widerrufen"), QKeySequence(Qt::CTRL | Qt::Key_Z), forward("undo()"));
+    addCommand(edit, QStringLiteral("Wiederholen"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
                forward("redo()"));
     edit->addSeparator();
-    addCommand(edit, QStringLiteral("Ausschneiden"), QKeySequence(Qt::CTRL | Qt::Key_X), this,
-               forward("cut()"));
-    addCommand(edit, QStringLiteral("Kopieren"), QKeySequence(Qt::CTRL | Qt::Key_C), this, forward("copy()"));
-    addCommand(edit, QStringLiteral("Einsetzen"), QKeySequence(Qt::CTRL | Qt::Key_V), this,
-               forward("paste()"));
-    addCommand(edit, QStringLiteral("Alles auswählen"), QKeySequence(Qt::CTRL | Qt::Key_A), this,
+    addCommand(edit, QStringLiteral("Ausschneiden"), QKeySequence(Qt::CTRL | Qt::Key_X), forward("cut()"));
+    addCommand(edit, QStringLiteral("Kopieren"), QKeySequence(Qt::CTRL | Qt::Key_C), forward("copy()"));
+    addCommand(edit, QStringLiteral("Einsetzen"), QKeySequence(Qt::CTRL | Qt::Key_V), forward("paste()"));
+    addCommand(edit, QStringLiteral("Alles auswählen"), QKeySequence(Qt::CTRL | Qt::Key_A),
                forward("selectAll()"));
 
     QMenu* voice = bar->addMenu(QStringLiteral("Sprache"));
     addCommand(voice, QStringLiteral("Mikrofon stummschalten"),
-               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M), this, [this] { toggleMuteShortcut(); });
-    addCommand(voice, QStringLiteral("Ton ausschalten"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D), this,
+               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M), [this] { toggleMuteShortcut(); });
+    addCommand(voice, QStringLiteral("Ton ausschalten"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D),
                [this] { toggleDeafenShortcut(); });
+
+    // The drop-down menus are windows of their own and take the bar's palette only when asked to.
+    for (QMenu* menu : {app, edit, voice})
+        menu->setAttribute(Qt::WA_WindowPropagation);
     return bar;
+}
+
+QAction* ZorvikNativeAppDelegate::addCommand(QMenu* menu, const QString& title, const QKeySequence& key,
+                                             const std::function<void()>& action)
+{
+    QAction* command = menu->addAction(title);
+    command->setShortcut(key);
+    command->setShortcutContext(Qt::ApplicationShortcut);
+    connect(command, &QAction::triggered, this, action);
+    m_commands.append(command);
+    return command;
+}
+
+bool ZorvikNativeAppDelegate::eventFilter(QObject* watched, QEvent* event)
+{
+    // Key equivalents whose widgets sit in a window blocked by a modal one do not fire, so the
+    // commands are also added to the modal window itself.
+    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget->isWindow() && widget->isModal())
+            widget->addActions(m_commands);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void ZorvikNativeAppDelegate::applyTheme()
+{
+    m_window->menuBar()->setPalette(ZorvikPalette::forTheme(m_store->theme()));
 }
 
 void ZorvikNativeAppDelegate::bringWindowForward()
@@ -194,6 +224,7 @@ void ZorvikNativeAppDelegate::showAboutPanel()
 {
     auto* about = new QMessageBox(m_window.get());
     about->setAttribute(Qt::WA_DeleteOnClose);
+    about->setPalette(ZorvikPalette::forTheme(m_store->theme()));
     about->setWindowTitle(QStringLiteral("Über Zorvik"));
     about->setTextFormat(Qt::PlainText);
     about->setText(QStringLiteral("Zorvik"));
@@ -202,7 +233,7 @@ void ZorvikNativeAppDelegate::showAboutPanel()
     QPixmap logo(64, 64);
     logo.fill(Qt::transparent);
     QPainter painter(&logo);
-    ZorvikPrismLogo::paintLogo(painter, QRectF(0, 0, 64, 64), m_store.theme().accent());
+    ZorvikPrismLogo::paintLogo(painter, QRectF(0, 0, 64, 64), m_store->theme().accent());
     painter.end();
     about->setIconPixmap(logo);
     about->open();

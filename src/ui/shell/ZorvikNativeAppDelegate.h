@@ -1,10 +1,15 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
+class QAction;
+class QKeySequence;
+class QMenu;
 class QMenuBar;
 class SingleInstance;
 class ZorvikMainWindow;
@@ -18,6 +23,9 @@ class ZorvikNativeAppDelegate : public QObject
 {
     Q_OBJECT
 public:
+    // The store is obtained during launch, after the menu and the notification request: creating the
+    // root view is its first use.
+    explicit ZorvikNativeAppDelegate(std::function<ZorvikStore&()> store, QObject* parent = nullptr);
     explicit ZorvikNativeAppDelegate(ZorvikStore& store, QObject* parent = nullptr);
     ~ZorvikNativeAppDelegate() override;
 
@@ -42,13 +50,21 @@ public:
     // The invite code of a link: its last path component.
     static QString lastPathComponent(const QString& url);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QMenuBar* buildMainMenu();
+    QAction* addCommand(QMenu* menu, const QString& title, const QKeySequence& key,
+                        const std::function<void()>& action);
+    void applyTheme();
     void bringWindowForward();
     void showAboutPanel();
     static void sendToFocusWidget(const char* method);
 
-    ZorvikStore& m_store;
+    std::function<ZorvikStore&()> m_storeSource;
+    ZorvikStore* m_store = nullptr; // from launch on
+    QList<QAction*> m_commands;     // every menu command with a key equivalent
     std::unique_ptr<ZorvikMainWindow> m_window;
     ZorvikRootView* m_root = nullptr; // owned by the window
 };

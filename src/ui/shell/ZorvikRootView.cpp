@@ -7,60 +7,30 @@
 #include "SheetPresenter.h"
 #include "SplashView.h"
 #include "ToastCapsule.h"
+#include "ZorvikPalette.h"
 #include "core/ZorvikStore.h"
 
 #include <QPainter>
+#include <QtMath>
 
 namespace {
 
 constexpr int bannerBottomGap = 56;
 constexpr int toastBottomGap = 16;
+constexpr int cardSideGap = 16;
+constexpr int toastBelowBannerGap = 4; // a one-line toast leaves the banner where it is
 
 // Places a floating card so that the card itself (not its shadow) sits `gap` above the bottom edge,
-// centred, no wider than the window.
+// centred, at least `cardSideGap` from either side; a card given less than its width wraps its text.
 void placeAtBottom(FloatingCard* card, const QRect& area, int gap)
 {
     const QMargins shadow = card->shadowMargins();
-    const int width = qMin(card->sizeHint().width(), area.width() + shadow.left() + shadow.right());
-    const int height = card->sizeHint().height();
+    const int widest = area.width() - 2 * cardSideGap + shadow.left() + shadow.right();
+    const int width = qMax(qMin(card->sizeHint().width(), widest), 1);
+    const int height = card->hasHeightForWidth() ? card->heightForWidth(width) : card->sizeHint().height();
     const int x = area.left() + (area.width() - width) / 2;
     const int y = area.bottom() + 1 - gap - (height - shadow.bottom());
     card->setGeometry(x, y, width, height);
-}
-
-QPalette paletteFor(const ZorvikTheme& theme)
-{
-    QPalette palette;
-    const QColor text = theme.textPrimary();
-    const QColor secondary = theme.textSecondary();
-    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-        palette.setColor(group, QPalette::Window, theme.bgStage());
-        palette.setColor(group, QPalette::WindowText, text);
-        palette.setColor(group, QPalette::Base, theme.bgElevated());
-        palette.setColor(group, QPalette::AlternateBase, theme.bgSidebar());
-        palette.setColor(group, QPalette::Text, text);
-        palette.setColor(group, QPalette::Button, theme.bgElevated());
-        palette.setColor(group, QPalette::ButtonText, text);
-        palette.setColor(group, QPalette::PlaceholderText, secondary);
-        palette.setColor(group, QPalette::ToolTipBase, theme.bgElevated());
-        palette.setColor(group, QPalette::ToolTipText, text);
-        palette.setColor(group, QPalette::Highlight, theme.accent());
-        palette.setColor(group, QPalette::HighlightedText, Qt::white);
-        palette.setColor(group, QPalette::Link, theme.accent());
-        palette.setColor(group, QPalette::BrightText, Qt::white);
-        palette.setColor(group, QPalette::Light,
-                         theme.isLight() ? Qt::white : theme.bgElevated().lighter(140));
-        palette.setColor(group, QPalette::Midlight, theme.bgElevated().lighter(120));
-        palette.setColor(group, QPalette::Mid, theme.bgSidebar());
-        palette.setColor(group, QPalette::Dark, theme.bgRail());
-        palette.setColor(group, QPalette::Shadow, Qt::black);
-    }
-    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        palette.setColor(QPalette::Disabled, role, secondary);
-    palette.setColor(QPalette::Disabled, QPalette::Window, theme.bgStage());
-    palette.setColor(QPalette::Disabled, QPalette::Base, theme.bgElevated());
-    palette.setColor(QPalette::Disabled, QPalette::Button, theme.bgElevated());
-    return palette;
 }
 
 } // namespace
@@ -129,14 +99,19 @@ void ZorvikRootView::updateContent()
 
 void ZorvikRootView::applyTheme()
 {
-    setPalette(paletteFor(m_store.theme()));
+    setPalette(ZorvikPalette::forTheme(m_store.theme()));
     update();
 }
 
 void ZorvikRootView::placeOverlays()
 {
-    placeAtBottom(m_banner, rect(), bannerBottomGap);
     placeAtBottom(m_toast, rect(), toastBottomGap);
+    // A wrapped toast is taller; the banner moves up so that the toast stays below it.
+    int bannerGap = bannerBottomGap;
+    if (!m_toast->isHidden())
+        bannerGap =
+            qMax(bannerGap, toastBottomGap + qCeil(m_toast->cardRect().height()) + toastBelowBannerGap);
+    placeAtBottom(m_banner, rect(), bannerGap);
 }
 
 void ZorvikRootView::resizeEvent(QResizeEvent* event)
