@@ -3,6 +3,7 @@
 #include "WrappingLabel.h"
 #include "ZorvikFont.h"
 #include "ZorvikIcons.h"
+#include "ZorvikPalette.h"
 #include "ZorvikSignalColors.h"
 #include "core/ZorvikStore.h"
 
@@ -86,12 +87,8 @@ void IncomingCallBanner::applyTheme()
 {
     const ZorvikTheme theme = m_store.theme();
     setTheme(theme);
-    QPalette palette = m_title->palette();
-    palette.setColor(QPalette::WindowText, theme.textPrimary());
-    m_title->setPalette(palette);
-    palette = m_symbol->palette();
-    palette.setColor(QPalette::WindowText, ZorvikSignalColors::green());
-    m_symbol->setPalette(palette);
+    ZorvikPalette::setTextColour(m_title, theme.textPrimary());
+    ZorvikPalette::setTextColour(m_symbol, ZorvikSignalColors::green());
 
     const QColor green = ZorvikSignalColors::green();
     m_accept->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"

@@ -6,6 +6,7 @@
 #include "NativeField.h"
 #include "ThemeSwatch.h"
 #include "ZorvikFont.h"
+#include "ZorvikPalette.h"
 #include "ZorvikPrismLogo.h"
 #include "ZorvikSignalColors.h"
 #include "core/ZorvikStore.h"
@@ -23,13 +24,6 @@ constexpr int cardWidth = 410;
 constexpr int cardPadding = 32;
 constexpr int cardSpacing = 24;
 constexpr int logoSize = 38;
-
-void setTextColour(QLabel* label, const QColor& colour)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-}
 
 } // namespace
 
@@ -71,7 +65,7 @@ NativeAuthScreen::NativeAuthScreen(ZorvikStore& store, QWidget* parent) : QWidge
     m_error->setTextFormat(Qt::PlainText);
     m_error->setWordWrap(true);
     m_error->setFont(ZorvikFont::system(12, QFont::Medium));
-    setTextColour(m_error, ZorvikSignalColors::errorRed());
+    ZorvikPalette::setTextColour(m_error, ZorvikSignalColors::errorRed());
 
     m_submit = new AuthSubmitButton(theme, m_card);
     m_submit->setObjectName(QStringLiteral("submitButton"));
@@ -208,7 +202,7 @@ void NativeAuthScreen::applyTheme()
 {
     const ZorvikTheme theme = m_store.theme();
     m_logo->setAccent(theme.accent());
-    setTextColour(m_title, theme.textPrimary());
+    ZorvikPalette::setTextColour(m_title, theme.textPrimary());
     m_loginTab->setTheme(theme);
     m_registerTab->setTheme(theme);
     for (ThemeSwatch* swatch : std::as_const(m_swatches))

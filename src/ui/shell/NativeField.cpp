@@ -2,6 +2,7 @@
 
 #include "OutlinedPlate.h"
 #include "ZorvikFont.h"
+#include "ZorvikPalette.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -42,9 +43,7 @@ QString NativeField::text() const
 void NativeField::setTheme(ZorvikTheme theme)
 {
     m_theme = theme;
-    QPalette labelPalette = m_label->palette();
-    labelPalette.setColor(QPalette::WindowText, theme.textSecondary());
-    m_label->setPalette(labelPalette);
+    ZorvikPalette::setTextColour(m_label, theme.textSecondary());
 
     QPalette editPalette = m_edit->palette();
     editPalette.setColor(QPalette::Base, Qt::transparent);

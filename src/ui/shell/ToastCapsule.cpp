@@ -2,6 +2,7 @@
 
 #include "WrappingLabel.h"
 #include "ZorvikFont.h"
+#include "ZorvikPalette.h"
 #include "core/ZorvikStore.h"
 
 #include <QFontMetrics>
@@ -63,7 +64,5 @@ void ToastCapsule::applyTheme()
 {
     const ZorvikTheme theme = m_store.theme();
     setTheme(theme);
-    QPalette palette = m_label->palette();
-    palette.setColor(QPalette::WindowText, theme.textPrimary());
-    m_label->setPalette(palette);
+    ZorvikPalette::setTextColour(m_label, theme.textPrimary());
 }

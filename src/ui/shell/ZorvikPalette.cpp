@@ -1,5 +1,7 @@
 #include "ZorvikPalette.h"
 
+#include <QWidget>
+
 namespace ZorvikPalette {
 
 QPalette forTheme(const ZorvikTheme& theme)
@@ -35,6 +37,13 @@ QPalette forTheme(const ZorvikTheme& theme)
     palette.setColor(QPalette::Disabled, QPalette::Base, theme.bgElevated());
     palette.setColor(QPalette::Disabled, QPalette::Button, theme.bgElevated());
     return palette;
+}
+
+void setTextColour(QWidget* widget, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    widget->setPalette(palette);
 }
 
 } // namespace ZorvikPalette
