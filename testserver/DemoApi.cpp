@@ -81,7 +81,7 @@ ScriptedAnswer DemoApi::answer(const RecordedRequest& request)
 
     const std::optional<SessionBook::Session> current = session(request);
     if (!current)
-        return ScriptedAnswer::error(401, QStringLiteral("Nicht angemeldet."));
+        return ScriptedAnswer::notSignedIn();
     if (joinsInvite)
         return joinInvite(current->userId, path.at(2));
     if (createsInvite)

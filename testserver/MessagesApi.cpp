@@ -80,7 +80,7 @@ std::optional<ScriptedAnswer> MessagesApi::answer(const RecordedRequest& request
 
     const std::optional<SessionBook::Session> session = m_sessions.find(request.bearerToken());
     if (!session)
-        return ScriptedAnswer::error(401, QStringLiteral("Nicht angemeldet."));
+        return ScriptedAnswer::notSignedIn();
     const QString& userId = session->userId;
     const QJsonObject body = request.jsonBody();
     if (posts)

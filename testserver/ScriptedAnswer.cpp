@@ -14,3 +14,8 @@ ScriptedAnswer ScriptedAnswer::error(int status, const QString& text)
 {
     return json(status, QJsonObject{{QStringLiteral("error"), text}});
 }
+
+ScriptedAnswer ScriptedAnswer::notSignedIn()
+{
+    return error(401, QStringLiteral("Nicht angemeldet."));
+}

@@ -18,4 +18,5 @@ struct ScriptedAnswer
 
     static ScriptedAnswer json(int status, const QJsonObject& body);
     static ScriptedAnswer error(int status, const QString& text); // {"error": text}
+    static ScriptedAnswer notSignedIn();                            // 401 for a missing or ended session
 };
