@@ -1,6 +1,6 @@
 #include "core/ZorvikStore.h"
 #include "platform/SingleInstance.h"
-#include "ui/shell/ZorvikNativeAppDelegate.h"
+#include "ui/shell/app/ZorvikNativeAppDelegate.h"
 
 #include <QApplication>
 #include <QTimer>

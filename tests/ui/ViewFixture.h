@@ -1,7 +1,7 @@
 #pragma once
 
 #include "StoreFixture.h"
-#include "ui/shell/RemoteImageLoader.h"
+#include "ui/kit/RemoteImageLoader.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -1,14 +1,14 @@
 // The sign-in card against the local server: tabs, enabling, Return, invite parking, themes.
 #include "StoreFixture.h"
 #include "TestSupport.h"
-#include "ui/shell/ActivitySpinner.h"
-#include "ui/shell/AuthModeButton.h"
-#include "ui/shell/AuthSubmitButton.h"
-#include "ui/shell/NativeAuthScreen.h"
-#include "ui/shell/NativeField.h"
-#include "ui/shell/NativeWorkspaceView.h"
-#include "ui/shell/ThemeSwatch.h"
-#include "ui/shell/ZorvikRootView.h"
+#include "ui/kit/ActivitySpinner.h"
+#include "ui/shell/auth/AuthModeButton.h"
+#include "ui/shell/auth/AuthSubmitButton.h"
+#include "ui/shell/auth/NativeAuthScreen.h"
+#include "ui/kit/NativeField.h"
+#include "ui/shell/workspace/NativeWorkspaceView.h"
+#include "ui/kit/ThemeSwatch.h"
+#include "ui/shell/app/ZorvikRootView.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>

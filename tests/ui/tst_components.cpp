@@ -1,11 +1,11 @@
 // The shared pieces every view draws with: symbols, remote pictures, avatars, the logo.
 #include "TestSupport.h"
 #include "ViewFixture.h"
-#include "ui/shell/RemoteImageView.h"
-#include "ui/shell/UserAvatarView.h"
-#include "ui/shell/ZorvikIcons.h"
-#include "ui/shell/ZorvikPrismLogo.h"
-#include "ui/shell/ZorvikSignalColors.h"
+#include "ui/kit/RemoteImageView.h"
+#include "ui/kit/UserAvatarView.h"
+#include "ui/style/ZorvikIcons.h"
+#include "ui/kit/ZorvikPrismLogo.h"
+#include "ui/style/ZorvikSignalColors.h"
 
 #include <QPainter>
 #include <QRawFont>

@@ -1,16 +1,16 @@
 // The root view: splash, sign-in or workspace, and the call banner, toast, lightbox and sheets above them.
 #include "TestSupport.h"
 #include "ViewFixture.h"
-#include "ui/shell/ActivitySpinner.h"
-#include "ui/shell/IncomingCallBanner.h"
-#include "ui/shell/NativeAuthScreen.h"
-#include "ui/shell/NativeWorkspaceView.h"
-#include "ui/shell/PictureLightbox.h"
-#include "ui/shell/RemoteImageView.h"
-#include "ui/shell/SplashView.h"
-#include "ui/shell/ToastCapsule.h"
-#include "ui/shell/ZorvikPrismLogo.h"
-#include "ui/shell/ZorvikRootView.h"
+#include "ui/kit/ActivitySpinner.h"
+#include "ui/shell/overlays/IncomingCallBanner.h"
+#include "ui/shell/auth/NativeAuthScreen.h"
+#include "ui/shell/workspace/NativeWorkspaceView.h"
+#include "ui/shell/overlays/PictureLightbox.h"
+#include "ui/kit/RemoteImageView.h"
+#include "ui/shell/app/SplashView.h"
+#include "ui/shell/overlays/ToastCapsule.h"
+#include "ui/kit/ZorvikPrismLogo.h"
+#include "ui/shell/app/ZorvikRootView.h"
 
 #include <QDialog>
 #include <QElapsedTimer>

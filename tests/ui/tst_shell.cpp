@@ -3,9 +3,9 @@
 #include "TestSupport.h"
 #include "ViewFixture.h"
 #include "platform/SingleInstance.h"
-#include "ui/shell/ZorvikMainWindow.h"
-#include "ui/shell/ZorvikNativeAppDelegate.h"
-#include "ui/shell/ZorvikRootView.h"
+#include "ui/shell/app/ZorvikMainWindow.h"
+#include "ui/shell/app/ZorvikNativeAppDelegate.h"
+#include "ui/shell/app/ZorvikRootView.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,7 +1,7 @@
 // The signed-in frame: column widths, dividers, the right panel's life and the stage switch.
 #include "StoreFixture.h"
-#include "ui/shell/MainStageColumn.h"
-#include "ui/shell/NativeWorkspaceView.h"
+#include "ui/shell/workspace/MainStageColumn.h"
+#include "ui/shell/workspace/NativeWorkspaceView.h"
 
 #include <QCoreApplication>
 #include <QDir>

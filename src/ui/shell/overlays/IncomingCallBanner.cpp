@@ -1,0 +1,123 @@
+#include "ui/shell/overlays/IncomingCallBanner.h"
+
+#include "ui/kit/WrappingLabel.h"
+#include "ui/style/ZorvikFont.h"
+#include "ui/style/ZorvikIcons.h"
+#include "ui/style/ZorvikPalette.h"
+#include "ui/style/ZorvikSignalColors.h"
+#include "core/ZorvikStore.h"
+
+#include <QHBoxLayout>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+FloatingCard::Look bannerLook()
+{
+    FloatingCard::Look look;
+    look.cornerRadius = 12;
+    look.shadowOpacity = 0.35;
+    look.shadowBlur = 14;
+    look.shadowOffsetY = 6;
+    look.padding = QMargins(18, 12, 18, 12);
+    return look;
+}
+
+QString rgba(const QColor& color)
+{
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(color.red())
+        .arg(color.green())
+        .arg(color.blue())
+        .arg(color.alphaF(), 0, 'f', 3);
+}
+
+} // namespace
+
+IncomingCallBanner::IncomingCallBanner(ZorvikStore& store, QWidget* parent)
+    : FloatingCard(bannerLook(), store.theme(), parent), m_store(store), m_symbol(new QLabel(this)),
+      m_title(new WrappingLabel(this)), m_accept(new QPushButton(QStringLiteral("Annehmen"), this)),
+      m_decline(new QPushButton(QStringLiteral("Ablehnen"), this))
+{
+    setObjectName(QStringLiteral("incomingCallBanner"));
+    m_title->setObjectName(QStringLiteral("incomingCallTitle"));
+    m_accept->setObjectName(QStringLiteral("acceptCallButton"));
+    m_decline->setObjectName(QStringLiteral("declineCallButton"));
+
+    m_symbol->setTextFormat(Qt::PlainText);
+    m_symbol->setFont(ZorvikIcons::font(18));
+    m_symbol->setText(ZorvikIcons::glyph(u"phone.down.waves.left.and.right"));
+    m_title->setFont(ZorvikFont::system(13, QFont::DemiBold)); // a long title wraps beside the buttons
+    for (QPushButton* button : {m_accept, m_decline}) {
+        button->setFont(ZorvikFont::system(13, QFont::Normal));
+        button->setCursor(Qt::PointingHandCursor);
+        button->setFocusPolicy(Qt::NoFocus);
+    }
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(14);
+    row->addWidget(m_symbol, 0, Qt::AlignVCenter);
+    row->addWidget(m_title, 1, Qt::AlignVCenter);
+    row->addWidget(m_accept, 0, Qt::AlignVCenter);
+    row->addWidget(m_decline, 0, Qt::AlignVCenter);
+
+    connect(m_accept, &QPushButton::clicked, this, &IncomingCallBanner::accept);
+    connect(m_decline, &QPushButton::clicked, this, &IncomingCallBanner::decline);
+    connect(&m_store, &ZorvikStore::incomingCallChannelIdChanged, this, &IncomingCallBanner::refresh);
+    connect(&m_store, &ZorvikStore::incomingCallTitleChanged, this, &IncomingCallBanner::refresh);
+    connect(&m_store, &ZorvikStore::themeChanged, this, &IncomingCallBanner::applyTheme);
+    applyTheme();
+    refresh();
+}
+
+void IncomingCallBanner::refresh()
+{
+    const std::optional<QString>& channelId = m_store.incomingCallChannelId();
+    if (channelId)
+        m_channelId = *channelId;
+    m_title->setText(m_store.incomingCallTitle());
+    adjustSize();
+    setVisible(channelId.has_value());
+}
+
+void IncomingCallBanner::applyTheme()
+{
+    const ZorvikTheme theme = m_store.theme();
+    setTheme(theme);
+    ZorvikPalette::setTextColour(m_title, theme.textPrimary());
+    ZorvikPalette::setTextColour(m_symbol, ZorvikSignalColors::green());
+
+    const QColor green = ZorvikSignalColors::green();
+    m_accept->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
+                                           " border-radius: 6px; padding: 4px 12px; }"
+                                           "QPushButton:pressed { background: %2; }")
+                                .arg(green.name(), green.darker(120).name()));
+    QColor fill = theme.textPrimary();
+    fill.setAlphaF(theme.isLight() ? 0.08 : 0.14);
+    QColor pressed = fill;
+    pressed.setAlphaF(fill.alphaF() * 2);
+    m_decline->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3;"
+                       " border-radius: 6px; padding: 3px 12px; }"
+                       "QPushButton:pressed { background: %4; }")
+            .arg(rgba(fill), theme.textPrimary().name(), rgba(theme.border()), rgba(pressed)));
+}
+
+void IncomingCallBanner::accept()
+{
+    const QString channelId = m_channelId;
+    m_store.joinVoiceRoom(channelId);
+    m_store.setMainArea(MainArea::voiceStage);
+    m_store.setActiveChannelId(channelId);
+}
+
+void IncomingCallBanner::decline()
+{
+    const QString channelId = m_channelId;
+    m_store.sendWs(QJsonObject{{QStringLiteral("type"), QStringLiteral("call_decline")},
+                               {QStringLiteral("channel_id"), channelId}});
+    m_store.setIncomingCallChannelId(std::nullopt);
+}

@@ -1,0 +1,92 @@
+#include "ui/shell/overlays/PictureLightbox.h"
+
+#include "ui/kit/RemoteImageView.h"
+#include "ui/style/ZorvikIcons.h"
+#include "core/ZorvikStore.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QToolButton>
+
+namespace {
+
+constexpr int picturePadding = 36;
+constexpr qreal closeSymbolSize = 26;
+constexpr int closePadding = 22;
+
+} // namespace
+
+PictureLightbox::PictureLightbox(ZorvikStore& store, QWidget* parent)
+    : QWidget(parent), m_store(store),
+      m_picture(new RemoteImageView(QString(), RemoteImageView::ContentMode::fit, this)),
+      m_close(new QToolButton(this))
+{
+    setObjectName(QStringLiteral("lightbox"));
+    m_picture->setObjectName(QStringLiteral("lightboxPicture"));
+    // The stack is aligned to the top trailing corner, the picture included.
+    m_picture->setPictureAlignment(Qt::AlignTop | Qt::AlignTrailing);
+    // Clicks reach the lightbox, which tells the picture apart from the space around it.
+    m_picture->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    m_close->setObjectName(QStringLiteral("lightboxCloseButton"));
+    m_close->setAutoRaise(true);
+    m_close->setCursor(Qt::PointingHandCursor);
+    m_close->setFocusPolicy(Qt::NoFocus);
+    m_close->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
+    m_close->setIcon(
+        ZorvikIcons::icon(u"xmark.circle.fill", QColor::fromRgbF(1, 1, 1, 0.85), closeSymbolSize));
+    m_close->setIconSize(QSize(int(closeSymbolSize), int(closeSymbolSize)));
+    const int side = int(closeSymbolSize) + 2 * closePadding;
+    m_close->setFixedSize(side, side);
+    connect(m_close, &QToolButton::clicked, this, &PictureLightbox::close);
+
+    connect(&m_store, &ZorvikStore::lightboxUrlChanged, this, &PictureLightbox::refresh);
+    refresh();
+}
+
+void PictureLightbox::refresh()
+{
+    const std::optional<QString>& url = m_store.lightboxUrl();
+    m_picture->setUrlString(url.value_or(QString()));
+    setVisible(url.has_value());
+    if (url)
+        raise();
+}
+
+void PictureLightbox::close()
+{
+    m_store.setLightboxUrl(std::nullopt);
+}
+
+void PictureLightbox::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_picture->setGeometry(rect().adjusted(picturePadding, picturePadding, -picturePadding, -picturePadding));
+    const QRect corner =
+        QStyle::alignedRect(layoutDirection(), Qt::AlignTop | Qt::AlignTrailing, m_close->size(), rect());
+    m_close->move(corner.topLeft());
+}
+
+void PictureLightbox::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor::fromRgbF(0, 0, 0, 0.86));
+}
+
+void PictureLightbox::mousePressEvent(QMouseEvent* event)
+{
+    const QPointF inPicture = m_picture->mapFrom(this, event->position());
+    m_pressedBeside = event->button() == Qt::LeftButton && !m_picture->pictureRect().contains(inPicture);
+    event->accept();
+}
+
+void PictureLightbox::mouseReleaseEvent(QMouseEvent* event)
+{
+    event->accept();
+    const QPointF inPicture = m_picture->mapFrom(this, event->position());
+    const bool beside = !m_picture->pictureRect().contains(inPicture);
+    if (m_pressedBeside && beside && event->button() == Qt::LeftButton)
+        close();
+    m_pressedBeside = false;
+}

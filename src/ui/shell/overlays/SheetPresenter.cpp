@@ -1,0 +1,60 @@
+#include "ui/shell/overlays/SheetPresenter.h"
+
+#include "core/ZorvikStore.h"
+
+#include <QDialog>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr QSize emptySheetSize(420, 280);
+
+} // namespace
+
+SheetPresenter::SheetPresenter(ZorvikStore& store, Getter getter, Setter setter, Signal changed, QString name,
+                               ContentFactory content, QWidget* host)
+    : QObject(host), m_store(store), m_getter(getter), m_setter(setter), m_name(std::move(name)),
+      m_content(std::move(content)), m_host(host)
+{
+    connect(&m_store, changed, this, &SheetPresenter::sync);
+    sync();
+}
+
+void SheetPresenter::sync()
+{
+    const bool wanted = (m_store.*m_getter)();
+    if (wanted && !m_dialog) {
+        open();
+    } else if (!wanted && m_dialog) {
+        QDialog* dialog = m_dialog;
+        m_dialog = nullptr;
+        dialog->close();
+        dialog->deleteLater();
+    }
+}
+
+void SheetPresenter::open()
+{
+    auto* dialog = new QDialog(m_host);
+    dialog->setObjectName(m_name);
+    dialog->setAttribute(Qt::WA_WindowPropagation); // follows the window's light or dark palette
+    dialog->setWindowModality(Qt::WindowModal);
+    auto* box = new QVBoxLayout(dialog);
+    box->setContentsMargins(0, 0, 0, 0);
+    if (m_content)
+        box->addWidget(m_content(m_store, dialog));
+    else
+        dialog->resize(emptySheetSize);
+    connect(dialog, &QDialog::finished, this, [this, dialog] { dismissed(dialog); });
+    m_dialog = dialog;
+    dialog->open();
+}
+
+void SheetPresenter::dismissed(QDialog* dialog)
+{
+    if (dialog != m_dialog)
+        return; // closed because the flag went false already
+    m_dialog = nullptr;
+    dialog->deleteLater();
+    (m_store.*m_setter)(false);
+}
