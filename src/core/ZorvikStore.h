@@ -60,6 +60,10 @@ using ZorvikHeaderList = QList<QPair<QByteArray, QByteArray>>;
 
 // The client's single state object. Every assignment to an observable property notifies,
 // also when the value is equal; each property has its own signal, and changed() covers them all.
+//
+// For views: connect to the per-property signals of what you show (serversChanged, messagesChanged,
+// ...), never to changed(): one realtime event assigns several properties and would rebuild you
+// several times. Compare before rebuilding, since equal assignments notify too.
 class ZorvikStore : public QObject
 {
     Q_OBJECT
@@ -302,6 +306,33 @@ Q_SIGNALS:
     void pendingInviteCodeChanged();
 
 private:
+    using Notifier = void (ZorvikStore::*)();
+    // Emits the property's own signal, then the aggregate one.
+    void notify(Notifier propertyChanged)
+    {
+        Q_EMIT(this->*propertyChanged)();
+        Q_EMIT changed();
+    }
+    template <typename T> void assign(T& field, T value, Notifier propertyChanged)
+    {
+        field = std::move(value);
+        notify(propertyChanged);
+    }
+    template <typename T>
+    void editInPlace(T& field, const std::function<void(T&)>& edit, Notifier propertyChanged)
+    {
+        edit(field);
+        notify(propertyChanged);
+    }
+
+    // A load: acts only on status 200 and a readable answer; anything else ends silently in none.
+    // None also when the store is gone after the wait, so the caller may go on only with a value.
+    template <typename Response> QCoro::Task<std::optional<Response>> loadRecord(QString path);
+    // An action: an accepted (200 to 299) readable answer, else the server's error line as a toast;
+    // no HTTP answer at all and a store gone meanwhile end silently in none.
+    template <typename Response>
+    QCoro::Task<std::optional<Response>> performAction(QString method, QString path, QJsonObject body);
+
     QCoro::Task<> signInOrRegister(QString path, QJsonObject body);
     void persistTheme();
     void clearAccountState();
