@@ -1,8 +1,16 @@
 #pragma once
 
 #include "model/ZorvikEndpoints.h"
+#include "model/ZorvikAttachment.h"
+#include "model/ZorvikChannel.h"
+#include "model/ZorvikDiscoverServer.h"
+#include "model/ZorvikDm.h"
+#include "model/ZorvikFriend.h"
+#include "model/ZorvikMessage.h"
+#include "model/ZorvikServer.h"
 #include "model/ZorvikTheme.h"
-#include "model/ZorvikRecords.h"
+#include "model/ZorvikUser.h"
+#include "model/ZorvikVoiceParticipant.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
