@@ -97,6 +97,8 @@ void ZorvikRootView::updateContent()
     m_main->show();
 }
 
+// The store's theme enters the widget tree here: the palette propagates to every view below, which
+// reads it back with widgetTheme(), so no view follows the store's theme on its own.
 void ZorvikRootView::applyTheme()
 {
     setPalette(ZorvikPalette::forTheme(m_store.theme()));
