@@ -428,10 +428,10 @@ private:
     std::chrono::steady_clock::time_point m_lastTypingSentAt{};
     int m_uploadsRunning = 0; // isUploading holds while any of them runs
 
-    QPointer<QWebSocket> m_wsTask;
+    QPointer<QWebSocket> m_webSocket;
     QStringList m_wsOutbox; // text sent while the current connection is still handshaking
     QTimer* m_wsPingTimer = nullptr;
-    QTimer* m_reconnectTask = nullptr;
+    QTimer* m_reconnectTimer = nullptr;
     QTimer* m_voiceRejoinTimer = nullptr;
     std::optional<QString> m_voiceRejoinChannelId;
 };
