@@ -14,8 +14,8 @@ using namespace zorvik::test;
 
 namespace {
 
-// Space, quote, dollar sign and semicolon: none of them may change the swap's commands.
-const QString awkwardFolder = QStringLiteral("Meine Programme 'neu' $HOME; rm -rf x");
+// Spaces, quotes, a dollar sign and a semicolon: none of them may change the swap's commands.
+const QString awkwardFolder = QStringLiteral("Meine \"Programme\" 'neu' $HOME; rm -rf x");
 
 const QByteArray oldProgram = "#!/bin/sh\n"
                               "echo old >> \"$(dirname \"$0\")/../launches\"\n"
