@@ -18,13 +18,16 @@ namespace {
 
 const QString ellipsis = QStringLiteral(" \u2026");
 
-// A transfer that broke off, timed out or never reached a server; an HTTP status of any kind is
-// an answer, not a transfer failure.
+// A transfer that broke off, timed out, never reached a server or broke the protocol. Qt reports
+// 4xx and 5xx statuses as errors too, but those are answers, not transfer failures.
 bool transferFailed(const QNetworkReply& reply)
 {
-    const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    return !status.isValid() ||
-           (reply.error() != QNetworkReply::NoError && reply.error() < QNetworkReply::ContentAccessDenied);
+    const QNetworkReply::NetworkError error = reply.error();
+    const bool fromStatus =
+        (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError) ||
+        (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
+    return !reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid() ||
+           (error != QNetworkReply::NoError && !fromStatus);
 }
 
 // Only web addresses are downloaded; a release record cannot point the updater at local files.
