@@ -117,6 +117,27 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return h.releaseChecks() == 2; }));
         QVERIFY(waitUntil([&] { return status->text() == QStringLiteral("Version 5.0.0 \u00b7 Aktuell"); }));
     }
+
+    void menuCommandLeavesARunningDownloadAlone()
+    {
+        LaunchHarness h;
+        h.releases.publishRelease();
+        h.delegate.applicationDidFinishLaunching();
+        // The launch's silent check finds the release and installs it at once; the download is slow.
+        ScriptedAnswer slow{200, h.releases.releaseArchive(), "application/zip"};
+        slow.delayMs = 400;
+        h.f.server.script(QStringLiteral("GET"), QStringLiteral("/api/download/linux"), slow);
+        QVERIFY(waitUntil([&] { return h.updater->isBusy(); }));
+
+        h.delegate.triggerManualUpdate();
+        auto* dialog = h.delegate.rootView()->findChild<QDialog*>(QStringLiteral("settingsSheet"));
+        QVERIFY(dialog);
+        auto* status = dialog->findChild<QLabel*>(QStringLiteral("updateStatus"));
+        QCOMPARE(status->text(), QStringLiteral("Lade Update 5.0.1 \u2026"));
+        QVERIFY(waitUntil([&] { return !h.updater->isBusy(); }));
+        QVERIFY(status->text().startsWith(QStringLiteral("Bereit in ")));
+        QCOMPARE(h.releaseChecks(), 1);
+    }
 };
 
 QTEST_MAIN(tst_UpdateHooks)
