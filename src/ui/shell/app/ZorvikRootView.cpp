@@ -8,6 +8,7 @@
 #include "ui/shell/app/SplashView.h"
 #include "ui/shell/overlays/ToastCapsule.h"
 #include "ui/style/ZorvikPalette.h"
+#include "ui/community/SettingsSheet.h"
 #include "core/ZorvikStore.h"
 
 #include <QPainter>
@@ -57,7 +58,8 @@ ZorvikRootView::ZorvikRootView(ZorvikStore& store, QWidget* parent)
 
     // Sheets whose content is not built yet open empty.
     new SheetPresenter(store, &ZorvikStore::showSettingsSheet, &ZorvikStore::setShowSettingsSheet,
-                       &ZorvikStore::showSettingsSheetChanged, QStringLiteral("settingsSheet"), {}, this);
+                       &ZorvikStore::showSettingsSheetChanged, QStringLiteral("settingsSheet"),
+                       [](ZorvikStore& s, QWidget* parent) { return new SettingsSheet(s, parent); }, this);
     new SheetPresenter(store, &ZorvikStore::showCreateServerSheet, &ZorvikStore::setShowCreateServerSheet,
                        &ZorvikStore::showCreateServerSheetChanged, QStringLiteral("createServerSheet"), {},
                        this);
