@@ -34,9 +34,9 @@ struct StatusOption
 constexpr StatusOption statusOptions[] = {
     {"Online", "online"}, {"Abwesend", "idle"}, {"Bitte nicht stören", "dnd"}, {"Unsichtbar", "invisible"}};
 
-NativeField* profileField(const QString& label, ZorvikTheme theme, const char* name, QWidget* parent)
+NativeField* profileField(const QString& label, const char* name, QWidget* parent)
 {
-    auto* field = new NativeField(label, label, theme, parent);
+    auto* field = new NativeField(label, label, parent);
     field->setObjectName(QLatin1String(name));
     field->lineEdit()->setAccessibleName(label);
     return field;
@@ -51,7 +51,6 @@ SettingsSheet::SettingsSheet(ZorvikStore& store, NativeUpdater& updater, QWidget
 {
     setObjectName(QStringLiteral("settingsSheetView"));
     setFixedWidth(sheetWidth);
-    const ZorvikTheme theme = widgetTheme(this);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(padding, padding, padding, padding);
@@ -69,7 +68,7 @@ SettingsSheet::SettingsSheet(ZorvikStore& store, NativeUpdater& updater, QWidget
     column->addLayout(header);
 
     auto* profile = new SettingsGroup(QStringLiteral("Profil"), SettingsGroup::Direction::column, this);
-    m_displayName = profileField(QStringLiteral("Anzeigename"), theme, "displayNameField", profile);
+    m_displayName = profileField(QStringLiteral("Anzeigename"), "displayNameField", profile);
     m_statusLabel = new QLabel(QStringLiteral("Status"), profile);
     m_statusLabel->setFont(ZorvikFont::system(11.5, QFont::DemiBold));
     m_statusPicker = new QComboBox(profile);
@@ -80,8 +79,8 @@ SettingsSheet::SettingsSheet(ZorvikStore& store, NativeUpdater& updater, QWidget
     m_statusPicker->setMinimumHeight(m_displayName->lineEdit()->sizeHint().height());
     for (const StatusOption& option : statusOptions)
         m_statusPicker->addItem(QString::fromUtf8(option.label), QString::fromLatin1(option.tag));
-    m_customStatus = profileField(QStringLiteral("Status-Notiz"), theme, "customStatusField", profile);
-    m_bio = profileField(QStringLiteral("Über mich"), theme, "bioField", profile);
+    m_customStatus = profileField(QStringLiteral("Status-Notiz"), "customStatusField", profile);
+    m_bio = profileField(QStringLiteral("Über mich"), "bioField", profile);
     m_saveProfile =
         new TintedButton(QStringLiteral("Profil speichern"), TintedButton::Look::prominent, profile);
     m_saveProfile->setObjectName(QStringLiteral("saveProfileButton"));
@@ -216,8 +215,6 @@ void SettingsSheet::showUpdateState()
 void SettingsSheet::applyTheme()
 {
     const ZorvikTheme theme = widgetTheme(this);
-    for (NativeField* field : {m_displayName, m_customStatus, m_bio})
-        field->setTheme(theme);
     ZorvikPalette::setTextColour(m_statusLabel, theme.textSecondary());
     // The picker sits on the same plate colour as the fields around it.
     QPalette pickerPalette = m_statusPicker->palette();
