@@ -1,0 +1,35 @@
+#include "ui/navigation/ServerMenu.h"
+
+#include "ui/style/ZorvikSignalColors.h"
+
+#include <QStyleOptionMenuItem>
+
+namespace {
+
+const char* const destructiveProperty = "destructive";
+
+} // namespace
+
+ServerMenu::ServerMenu(QWidget* parent) : QMenu(parent) {}
+
+QAction* ServerMenu::addDestructiveAction(const QString& text)
+{
+    QAction* action = addAction(text);
+    action->setProperty(destructiveProperty, true);
+    return action;
+}
+
+bool ServerMenu::isDestructive(const QAction* action)
+{
+    return action && action->property(destructiveProperty).toBool();
+}
+
+void ServerMenu::initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const
+{
+    QMenu::initStyleOption(option, action);
+    if (!isDestructive(action))
+        return;
+    for (const QPalette::ColorRole role :
+         {QPalette::Text, QPalette::WindowText, QPalette::ButtonText, QPalette::HighlightedText})
+        option->palette.setColor(role, ZorvikSignalColors::red());
+}
