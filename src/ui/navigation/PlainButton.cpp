@@ -2,6 +2,7 @@
 
 #include "ui/style/WidgetTheme.h"
 
+#include <QFocusEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -12,9 +13,22 @@ PlainButton::PlainButton(QWidget* parent) : QAbstractButton(parent)
     setAttribute(Qt::WA_Hover);
 }
 
+void PlainButton::focusInEvent(QFocusEvent* event)
+{
+    // A window that opens hands focus to its first widget; only Tab shows the ring.
+    m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    QAbstractButton::focusInEvent(event);
+}
+
+void PlainButton::focusOutEvent(QFocusEvent* event)
+{
+    m_keyboardFocus = false;
+    QAbstractButton::focusOutEvent(event);
+}
+
 void PlainButton::paintFocusRing(QPainter& painter, const QPainterPath& shape) const
 {
-    if (!hasFocus())
+    if (!hasFocus() || !m_keyboardFocus)
         return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);

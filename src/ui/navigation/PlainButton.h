@@ -16,8 +16,13 @@ public:
     bool isHovered() const { return underMouse(); }
 
 protected:
-    // Outlines the shape in the accent colour while the button has keyboard focus.
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    // Outlines the shape in the accent colour while the button has focus that came from the keyboard.
     void paintFocusRing(QPainter& painter, const QPainterPath& shape) const;
     // The hover tint laid over a shape, the same in every theme.
     QColor hoverTint() const;
+
+private:
+    bool m_keyboardFocus = false;
 };

@@ -16,6 +16,7 @@ constexpr int padX = 10;
 constexpr int padY = 9;
 constexpr int spacing = 9;
 constexpr int buttonSpacing = 2;
+constexpr int buttonWidth = 23; // narrower than the usual symbol button, for the name's sake
 constexpr qreal avatarSize = 32;
 constexpr qreal symbolPoints = 15; // the default size of a button's symbol
 constexpr qreal backgroundOpacity = 0.55;
@@ -44,6 +45,8 @@ UserPanelView::UserPanelView(ZorvikStore& store, QWidget* parent)
     setObjectName(QStringLiteral("userPanel"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_settingsButton->setSymbol(QStringLiteral("gearshape.fill"), SymbolButton::Tone::secondary);
+    for (SymbolButton* button : {m_microphoneButton, m_soundButton, m_settingsButton})
+        button->setFixedWidth(buttonWidth);
 
     connect(m_microphoneButton, &QAbstractButton::clicked, this, [this] { m_store.toggleMute(); });
     connect(m_soundButton, &QAbstractButton::clicked, this, [this] { m_store.toggleDeafen(); });
@@ -98,10 +101,10 @@ void UserPanelView::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     m_avatar->move(padX, (height() - m_avatar->height()) / 2);
     const int y = (height() - SymbolButton::side) / 2;
-    int x = width() - padX - SymbolButton::side;
+    int x = width() - padX - buttonWidth;
     for (SymbolButton* button : {m_settingsButton, m_soundButton, m_microphoneButton}) {
         button->move(x, y);
-        x -= SymbolButton::side + buttonSpacing;
+        x -= buttonWidth + buttonSpacing;
     }
 }
 
