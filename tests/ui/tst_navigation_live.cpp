@@ -125,6 +125,16 @@ private Q_SLOTS:
         QVERIFY(view->grab(columns).save(QCoreApplication::applicationDirPath() +
                                          QStringLiteral("/../screenshots/navigation-server-") +
                                          theme.rawValue() + QStringLiteral(".png")));
+
+        // The server menu, in the theme, with its destructive item.
+        ServerMenu& menu = *sidebarOf(*view).serverHeader()->menu();
+        QTest::mouseClick(sidebarOf(*view).serverHeader()->menuButton(), Qt::LeftButton);
+        QVERIFY(menu.isVisible());
+        QCOMPARE(menu.palette().color(QPalette::WindowText), theme.textPrimary());
+        QVERIFY(menu.grab().save(QCoreApplication::applicationDirPath() +
+                                 QStringLiteral("/../screenshots/navigation-menu-") + theme.rawValue() +
+                                 QStringLiteral(".png")));
+        menu.close();
     }
 };
 

@@ -10,7 +10,11 @@ const char* const destructiveProperty = "destructive";
 
 } // namespace
 
-ServerMenu::ServerMenu(QWidget* parent) : QMenu(parent) {}
+ServerMenu::ServerMenu(QWidget* parent) : QMenu(parent)
+{
+    // A popup is a window of its own; this one is drawn in the theme of the column it opens from.
+    setAttribute(Qt::WA_WindowPropagation);
+}
 
 QAction* ServerMenu::addDestructiveAction(const QString& text)
 {
