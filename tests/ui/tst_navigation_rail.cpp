@@ -255,6 +255,29 @@ private Q_SLOTS:
         QCOMPARE(store->activeServerId(), spieleabend);
     }
 
+    void repaintsInTheNewThemeInsideTheFilledColumn()
+    {
+        // As in the workspace: the column is filled with the rail colour, the theme comes from above.
+        StoreFixture f;
+        auto store = f.makeStore();
+        store->setServers({server(QStringLiteral("s1"), Counts{{QStringLiteral("a"), 3}})});
+        QWidget window;
+        auto* rail = new ServerRailColumn(*store, &window);
+        rail->setGeometry(0, 0, 68, 500);
+        showThemed(window, ZorvikTheme::graphite, {68, 500});
+        for (const ZorvikTheme theme : {ZorvikTheme::paper, ZorvikTheme::slate}) {
+            window.setPalette(ZorvikPalette::forTheme(theme));
+            QPalette filled = rail->palette();
+            filled.setColor(QPalette::Window, theme.bgRail());
+            rail->setPalette(filled);
+            rail->setAutoFillBackground(true);
+            QVERIFY(near(pixelAt(*rail->homeButton(), {22, 4}), theme.accent()));
+            ServerRailButton& button = *rail->serverButtons().first();
+            QVERIFY(near(pixelAt(button, {1, button.iconRect().center().y()}), theme.textPrimary()));
+            QVERIFY(near(pixelAt(*rail, {34, 300}), theme.bgRail()));
+        }
+    }
+
     void serverListFollowsTheStoreById()
     {
         StoreFixture f;
