@@ -5,6 +5,8 @@
 #include "ui/navigation/ServerRailColumn.h"
 #include "ui/style/ZorvikSignalColors.h"
 
+#include <QTextDocument>
+
 using namespace zorvik::test;
 
 namespace {
@@ -235,7 +237,8 @@ private Q_SLOTS:
             QVERIFY(b->focusPolicy() & Qt::TabFocus);
         }
         ServerRailButton* games = rail.serverButton(spieleabend);
-        QCOMPARE(games->toolTip(), QStringLiteral("Spieleabend"));
+        QCOMPARE(games->toolTip(), Qt::convertFromPlainText(QStringLiteral("Spieleabend")));
+        QCOMPARE(games->accessibleName(), QStringLiteral("Spieleabend"));
 
         QTest::mouseClick(games, Qt::LeftButton, {}, games->iconRect().center().toPoint());
         QCOMPARE(store->activeServerId(), spieleabend);
@@ -299,7 +302,13 @@ private Q_SLOTS:
         QCOMPARE(rail.serverButtons().size(), 2);
         QCOMPARE(rail.serverButtons()[0], c.data());
         QCOMPARE(rail.serverButtons()[1], b.data());
-        QCOMPARE(b->toolTip(), QStringLiteral("Neu"));
+        QCOMPARE(b->accessibleName(), QStringLiteral("Neu"));
+        // A name that looks like markup is shown as typed, also in the tooltip.
+        renamed.name = QStringLiteral("<b>Fett</b> & Co");
+        store->setServers({server(QStringLiteral("c")), renamed});
+        QTextDocument tooltip;
+        tooltip.setHtml(b->toolTip());
+        QCOMPARE(tooltip.toPlainText(), renamed.name);
         QVERIFY(b->y() > c->y());
         QVERIFY(!rail.serverButton(QStringLiteral("a")));
     }

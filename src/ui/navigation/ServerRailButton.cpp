@@ -8,6 +8,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QTextDocument>
 
 namespace {
 
@@ -78,7 +79,8 @@ bool ServerRailButton::setServer(const ZorvikServer& server)
     m_bannerColor = server.banner_color;
     m_totalUnread = unread;
     m_totalMentions = mentions;
-    setToolTip(m_name);
+    // A tooltip that looks like markup is drawn as markup; the server's name is shown as typed.
+    setToolTip(Qt::convertFromPlainText(m_name, Qt::WhiteSpaceNormal));
     setAccessibleName(m_name);
     m_picture->setUrlString(server.icon_url.value_or(QString()));
     if (isVisible())
