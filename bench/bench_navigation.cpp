@@ -109,10 +109,13 @@ std::unique_ptr<ZorvikStore> makeStore(int servers)
     return store;
 }
 
-void run(benchmark::State& state, bool withViews)
+void run(benchmark::State& state, bool withViews, bool inVoiceRoom = false)
 {
     const int servers = int(state.range(0));
     auto store = makeStore(servers);
+    // In a room of the last server, so that the voice panel's place is looked up through all of them.
+    if (inVoiceRoom)
+        store->setConnectedVoiceChannelId(channelId(servers - 1, 9));
     const QList<QByteArray> events = makeEvents(servers);
 
     std::unique_ptr<QWidget> columns;
@@ -155,10 +158,16 @@ void dispatchWithColumns(benchmark::State& state)
     run(state, true);
 }
 
+void dispatchWithColumnsInVoiceRoom(benchmark::State& state)
+{
+    run(state, true, true);
+}
+
 } // namespace
 
 BENCHMARK(dispatchOnly)->Arg(20)->Arg(200)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(dispatchWithColumns)->Arg(20)->Arg(200)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(dispatchWithColumnsInVoiceRoom)->Arg(20)->Arg(200)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 int main(int argc, char** argv)
 {

@@ -51,14 +51,25 @@ VoiceConnectionView::VoiceConnectionView(ZorvikStore& store, QWidget* parent)
     syncPlace();
 }
 
+std::optional<VoiceConnectionView::Position> VoiceConnectionView::locate(const QList<ZorvikServer>& servers,
+                                                                         const QString& channelId)
+{
+    for (qsizetype s = 0; s < servers.size(); ++s) {
+        const QList<ZorvikChannel>& channels = servers[s].channels;
+        for (qsizetype c = 0; c < channels.size(); ++c) {
+            if (channels[c].id == channelId)
+                return Position{s, c};
+        }
+    }
+    return std::nullopt;
+}
+
 QString VoiceConnectionView::placeText(const QList<ZorvikServer>& servers, const QList<ZorvikDm>& dms,
                                        const QString& channelId)
 {
-    for (const ZorvikServer& server : servers) {
-        for (const ZorvikChannel& ch : server.channels) {
-            if (ch.id == channelId)
-                return server.name + QStringLiteral(" / ") + ch.name;
-        }
+    if (const std::optional<Position> found = locate(servers, channelId)) {
+        const ZorvikServer& server = servers[found->server];
+        return server.name + QStringLiteral(" / ") + server.channels[found->channel].name;
     }
     for (const ZorvikDm& dm : dms) {
         if (dm.id == channelId)
@@ -72,7 +83,17 @@ void VoiceConnectionView::syncPlace()
     const std::optional<QString>& connected = m_store.connectedVoiceChannelId();
     if (!connected)
         return;
-    const QString place = placeText(m_store.servers(), m_store.dms(), *connected);
+    const QList<ZorvikServer>& servers = m_store.servers();
+    // Realtime events change counts, not channels: the room is looked for where it was last found
+    // before all servers are searched (ids are unique, so the first match is that one).
+    const bool stillThere = m_found && m_found->server < servers.size() &&
+                            m_found->channel < servers[m_found->server].channels.size() &&
+                            servers[m_found->server].channels[m_found->channel].id == *connected;
+    if (!stillThere)
+        m_found = locate(servers, *connected);
+    const QString place = m_found ? servers[m_found->server].name + QStringLiteral(" / ") +
+                                        servers[m_found->server].channels[m_found->channel].name
+                                  : placeText(servers, m_store.dms(), *connected);
     if (place == m_place)
         return;
     m_place = place;

@@ -30,8 +30,16 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    struct Position
+    {
+        qsizetype server = 0;
+        qsizetype channel = 0;
+    };
+    static std::optional<Position> locate(const QList<ZorvikServer>& servers, const QString& channelId);
+
     ZorvikStore& m_store;
     QString m_place;
+    std::optional<Position> m_found; // where the room's channel was found last time
     SymbolButton* m_stageButton;
     SymbolButton* m_leaveButton;
 };
