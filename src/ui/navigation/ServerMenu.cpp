@@ -33,7 +33,7 @@ void ServerMenu::initStyleOption(QStyleOptionMenuItem* option, const QAction* ac
     QMenu::initStyleOption(option, action);
     if (!isDestructive(action))
         return;
-    for (const QPalette::ColorRole role :
-         {QPalette::Text, QPalette::WindowText, QPalette::ButtonText, QPalette::HighlightedText})
+    // Red at rest; on the accent-filled highlight the text stays white, which reads better.
+    for (const QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
         option->palette.setColor(role, ZorvikSignalColors::red());
 }
