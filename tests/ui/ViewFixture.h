@@ -1,6 +1,7 @@
 #pragma once
 
 #include "StoreFixture.h"
+#include "TestSupport.h"
 #include "core/ZorvikStore.h"
 #include "ui/kit/RemoteImageLoader.h"
 #include "ui/style/ZorvikPalette.h"
@@ -18,7 +19,12 @@ namespace zorvik::test {
 struct ViewFixture : StoreFixture
 {
     ViewFixture() { RemoteImageLoader::setCache(cache.get()); }
-    ~ViewFixture() { RemoteImageLoader::setCache(nullptr); }
+    ~ViewFixture()
+    {
+        // A picture load still running would land in a cache that is gone.
+        waitUntil([] { return RemoteImageLoader::loadsInFlight() == 0; }, 10000);
+        RemoteImageLoader::setCache(nullptr);
+    }
     ViewFixture(const ViewFixture&) = delete;
     ViewFixture& operator=(const ViewFixture&) = delete;
 };

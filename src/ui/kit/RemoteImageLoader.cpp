@@ -7,6 +7,7 @@
 namespace {
 
 LocalCache* replacementCache = nullptr;
+int runningLoads = 0; // main thread only
 
 } // namespace
 
@@ -20,6 +21,11 @@ LocalCache& RemoteImageLoader::cache()
 void RemoteImageLoader::setCache(LocalCache* cache)
 {
     replacementCache = cache;
+}
+
+int RemoteImageLoader::loadsInFlight()
+{
+    return runningLoads;
 }
 
 void RemoteImageLoader::setUrlString(const QString& urlString)
@@ -50,7 +56,9 @@ void RemoteImageLoader::load()
 QCoro::Task<> RemoteImageLoader::fetch(QString urlString, quint64 generation)
 {
     QPointer<RemoteImageLoader> self(this);
+    ++runningLoads;
     const std::optional<QImage> image = co_await cache().fetchImage(std::move(urlString));
+    --runningLoads;
     if (!self || generation != m_generation)
         co_return;
     m_image = image.value_or(QImage());

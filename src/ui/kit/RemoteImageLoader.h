@@ -18,6 +18,8 @@ public:
     // The cache every image view loads through: LocalCache::shared() unless replaced (tests).
     static LocalCache& cache();
     static void setCache(LocalCache* cache);
+    // Loads started and not yet answered, of all loaders; a cache must outlive them (tests wait).
+    static int loadsInFlight();
 
     const QString& urlString() const { return m_urlString; }
     const QImage& image() const { return m_image; }

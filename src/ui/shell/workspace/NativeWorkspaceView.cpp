@@ -1,5 +1,7 @@
 #include "ui/shell/workspace/NativeWorkspaceView.h"
 
+#include "ui/navigation/NavigationSidebarColumn.h"
+#include "ui/navigation/ServerRailColumn.h"
 #include "ui/shell/workspace/MainStageColumn.h"
 #include "ui/style/WidgetTheme.h"
 
@@ -24,10 +26,9 @@ void fillWith(QWidget* widget, const QColor& colour)
 } // namespace
 
 NativeWorkspaceView::NativeWorkspaceView(ZorvikStore& store, QWidget* parent)
-    : QWidget(parent), m_store(store), m_rail(new QWidget(this)), m_sidebar(new QWidget(this)),
-      m_stage(new MainStageColumn(store, this))
+    : QWidget(parent), m_store(store), m_rail(new ServerRailColumn(store, this)),
+      m_sidebar(new NavigationSidebarColumn(store, this)), m_stage(new MainStageColumn(store, this))
 {
-    // The rail's and the sidebar's contents come with their own views; until then each is its colour.
     m_rail->setObjectName(QStringLiteral("railColumn"));
     m_sidebar->setObjectName(QStringLiteral("sidebarColumn"));
     m_rail->setFixedWidth(railWidth);

@@ -1,0 +1,107 @@
+#include "ui/navigation/DirectMessageListView.h"
+
+#include "ui/navigation/ConversationRow.h"
+#include "ui/navigation/FriendsEntryRow.h"
+#include "ui/navigation/SectionHeader.h"
+
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int padding = 8;
+constexpr int spacing = 4;
+constexpr int fixedEntries = 2; // the friends entry and the header come before the rows
+
+} // namespace
+
+DirectMessageListView::DirectMessageListView(ZorvikStore& store, QWidget* parent)
+    : QScrollArea(parent), m_store(store), m_content(new QWidget), m_layout(new QVBoxLayout(m_content)),
+      m_friendsEntry(new FriendsEntryRow(m_content)),
+      m_header(new SectionHeader(QStringLiteral("NACHRICHTEN"), m_content))
+{
+    setObjectName(QStringLiteral("homeList"));
+    m_layout->setContentsMargins(padding, padding, padding, padding);
+    m_layout->setSpacing(spacing);
+    m_layout->addWidget(m_friendsEntry);
+    m_layout->addWidget(m_header);
+    m_layout->addStretch(1);
+    setWidget(m_content);
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(false);
+    m_content->setAutoFillBackground(false);
+
+    connect(m_friendsEntry, &QAbstractButton::clicked, this, [this] { m_store.selectHomeFriends(); });
+    syncDms();
+    syncSelection();
+}
+
+void DirectMessageListView::syncDms()
+{
+    const QList<ZorvikDm>& dms = m_store.dms();
+    bool sameOrder = dms.size() == m_shown.size();
+    for (qsizetype i = 0; sameOrder && i < dms.size(); ++i)
+        sameOrder = dms[i].id == m_shown[i]->dm().id;
+    if (!sameOrder) {
+        rebuildOrder(dms);
+        syncSelection();
+        return;
+    }
+    for (qsizetype i = 0; i < dms.size(); ++i)
+        m_shown[i]->setDm(dms[i]);
+}
+
+void DirectMessageListView::rebuildOrder(const QList<ZorvikDm>& dms)
+{
+    QHash<QString, ConversationRow*> kept;
+    QList<ConversationRow*> order;
+    for (const ZorvikDm& dm : dms) {
+        if (kept.contains(dm.id))
+            continue; // listed twice: shown once, where it first appears
+        ConversationRow* row = m_rows.take(dm.id);
+        if (row) {
+            row->setDm(dm);
+        } else {
+            row = new ConversationRow(dm, m_content);
+            const QString id = dm.id;
+            connect(row, &QAbstractButton::clicked, this, [this, id] { selectDm(id); });
+        }
+        kept.insert(dm.id, row);
+        order.append(row);
+    }
+    for (ConversationRow* row : std::as_const(m_shown))
+        m_layout->removeWidget(row);
+    m_shown = std::move(order);
+    for (qsizetype i = 0; i < m_shown.size(); ++i) {
+        m_layout->insertWidget(int(i) + fixedEntries, m_shown[i]);
+        m_shown[i]->show();
+    }
+    for (ConversationRow* gone : std::as_const(m_rows)) {
+        gone->hide();
+        gone->deleteLater(); // it may be the one whose click got us here
+    }
+    m_rows = std::move(kept);
+}
+
+void DirectMessageListView::syncSelection()
+{
+    const MainArea area = m_store.mainArea();
+    m_friendsEntry->setActive(area == MainArea::friends);
+    const std::optional<QString>& open = m_store.activeChannelId();
+    const bool chat = area == MainArea::chat;
+    for (ConversationRow* row : std::as_const(m_shown))
+        row->setActive(chat && open && *open == row->dm().id);
+}
+
+void DirectMessageListView::selectDm(const QString& dmId)
+{
+    for (const ZorvikDm& dm : m_store.dms()) {
+        if (dm.id == dmId) {
+            m_store.selectDm(dm);
+            return;
+        }
+    }
+}
