@@ -1,5 +1,6 @@
 #include "ui/shell/workspace/NativeWorkspaceView.h"
 
+#include "ui/community/RightPanelColumn.h"
 #include "ui/shell/workspace/MainStageColumn.h"
 
 #include <QHBoxLayout>
@@ -66,8 +67,7 @@ void NativeWorkspaceView::showRightPanel(RightSidebarMode mode)
         return;
     if (wanted) {
         m_rightDivider = createDivider();
-        m_rightPanel = new QWidget(this);
-        m_rightPanel->setObjectName(QStringLiteral("rightPanelColumn"));
+        m_rightPanel = new RightPanelColumn(m_store, this);
         m_rightPanel->setFixedWidth(rightPanelWidth);
         layout()->addWidget(m_rightDivider);
         layout()->addWidget(m_rightPanel);
@@ -95,8 +95,7 @@ void NativeWorkspaceView::applyTheme()
     fillWith(m_rail, theme.bgRail());
     fillWith(m_sidebar, theme.bgSidebar());
     fillWith(m_stage, theme.bgStage());
-    if (m_rightPanel)
-        fillWith(m_rightPanel, theme.bgSidebar());
+    // The right panel paints its own colour: its palette keeps the stage colour that names the theme.
     for (QWidget* divider : std::as_const(m_dividers))
         fillWith(divider, theme.border());
 }

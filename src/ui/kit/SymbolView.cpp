@@ -1,0 +1,20 @@
+#include "ui/kit/SymbolView.h"
+
+#include "ui/style/ZorvikIcons.h"
+
+#include <QPainter>
+#include <QtMath>
+
+SymbolView::SymbolView(const QString& symbol, const QColor& color, qreal points, QWidget* parent)
+    : QWidget(parent), m_symbol(symbol), m_color(color), m_points(points)
+{
+    setFixedSize(qCeil(points) + 2, qCeil(points) + 2);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void SymbolView::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    ZorvikIcons::paint(p, QRectF(rect()), m_symbol, m_color, m_points);
+}
