@@ -18,6 +18,12 @@ namespace {
 
 constexpr QSize panelSize(252, 640);
 
+// The colour the label's text is drawn in.
+QColor drawnTextColor(QLabel* label)
+{
+    return label->palette().color(label->foregroundRole());
+}
+
 qreal opacityOf(const QWidget* widget)
 {
     const auto* effect = qobject_cast<QGraphicsOpacityEffect*>(widget->graphicsEffect());
@@ -119,7 +125,7 @@ private Q_SLOTS:
         QCOMPARE(opacityOf(rowOf(panel, QStringLiteral("sophie"))), 0.6);
         // Role colour, and the personal status under the name.
         MemberRow* anna = rowOf(panel, QStringLiteral("anna"));
-        QCOMPARE(anna->nameLabel()->palette().color(QPalette::WindowText), QColor(0xE6, 0x7E, 0x22));
+        QCOMPARE(drawnTextColor(anna->nameLabel()), QColor(0xE6, 0x7E, 0x22));
         QCOMPARE(anna->statusLabel()->text(), QStringLiteral("Erst Kaffee, dann alles andere"));
         QCOMPARE(rowOf(panel, QStringLiteral("lena"))->nameLabel()->text(), QStringLiteral("Lenchen"));
         QVERIFY(rowOf(panel, QStringLiteral("sophie"))->statusLabel()->isHidden());
@@ -156,10 +162,9 @@ private Q_SLOTS:
         QVERIFY(panel.offlineHeading()->isHidden());
         QCOMPARE(panel.onlineHeading()->text(), QStringLiteral("ONLINE \u2014 2"));
         // An empty role colour is the theme's text; an unreadable one the fallback colour.
-        QCOMPARE(rowOf(panel, QStringLiteral("a"))->nameLabel()->palette().color(QPalette::WindowText),
+        QCOMPARE(drawnTextColor(rowOf(panel, QStringLiteral("a"))->nameLabel()),
                  ZorvikTheme(ZorvikTheme::paper).textPrimary());
-        QCOMPARE(rowOf(panel, QStringLiteral("b"))->nameLabel()->palette().color(QPalette::WindowText),
-                 QColor(0xD9, 0x8A, 0x3C));
+        QCOMPARE(drawnTextColor(rowOf(panel, QStringLiteral("b"))->nameLabel()), QColor(0xD9, 0x8A, 0x3C));
 
         // Absent online with an offline or invisible status counts as offline.
         f.store->setServerMembers({member(QStringLiteral("c"), std::nullopt, QStringLiteral("invisible")),

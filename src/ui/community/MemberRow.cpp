@@ -29,6 +29,8 @@ MemberRow::MemberRow(ZorvikStore& store, const ZorvikUser& m, QWidget* parent)
     setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_name->setFont(ZorvikFont::system(12.5, QFont::Medium));
+    // Inside a button a label would take the button's text role; the name is drawn in window text.
+    m_name->setForegroundRole(QPalette::WindowText);
     m_status->setFont(ZorvikFont::system(10.5));
     m_status->setForegroundRole(QPalette::PlaceholderText);
     // The whole row is the click target.

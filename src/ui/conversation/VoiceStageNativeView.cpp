@@ -75,6 +75,7 @@ VoiceStageNativeView::VoiceStageNativeView(ZorvikStore& store, QWidget* parent)
     m_empty->setForegroundRole(QPalette::PlaceholderText);
     m_empty->setFont(ZorvikFont::system(13));
     m_empty->setAlignment(Qt::AlignCenter);
+    m_grid->setCentresFewItems(true);
     m_body->column()->addStretch(1);
     m_body->column()->addWidget(m_empty);
     m_body->column()->addWidget(m_gridHolder);

@@ -54,20 +54,27 @@ int AdaptiveGridLayout::columnWidth(int width) const
     return qMax(column, qMin(m_minimumColumnWidth, width));
 }
 
+void AdaptiveGridLayout::setCentresFewItems(bool centres)
+{
+    m_centresFewItems = centres;
+    invalidate();
+}
+
 int AdaptiveGridLayout::arrange(const QRect& rect, bool apply) const
 {
     const QMargins margins = contentsMargins();
     const QRect area = rect.marginsRemoved(margins);
-    const int columns = columnCount(area.width());
-    const int column = columnWidth(area.width());
-    const int used = columns * column + (columns - 1) * m_gap;
-    const int left = area.left() + qMax(0, (area.width() - used) / 2);
-
     QList<QLayoutItem*> visible;
     for (QLayoutItem* item : m_items) {
         if (!item->isEmpty())
             visible.append(item);
     }
+    int columns = columnCount(area.width());
+    const int column = columnWidth(area.width());
+    if (m_centresFewItems && !visible.isEmpty())
+        columns = qMin(columns, int(visible.size()));
+    const int used = columns * column + (columns - 1) * m_gap;
+    const int left = area.left() + qMax(0, (area.width() - used) / 2);
     int y = area.top();
     for (qsizetype start = 0; start < visible.size(); start += columns) {
         const qsizetype end = qMin(start + columns, visible.size());

@@ -28,6 +28,10 @@ public:
     Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
     void setGeometry(const QRect& rect) override;
 
+    // With fewer items than columns, only as many columns as items, centred (a handful of tiles sits in
+    // the middle instead of at the leading edge).
+    void setCentresFewItems(bool centres);
+
     // Columns and their width for a given width of the layout.
     int columnCount(int width) const;
     int columnWidth(int width) const;
@@ -38,5 +42,6 @@ private:
     int m_minimumColumnWidth;
     int m_maximumColumnWidth;
     int m_gap;
+    bool m_centresFewItems = false;
     QList<QLayoutItem*> m_items;
 };

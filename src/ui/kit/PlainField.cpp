@@ -16,8 +16,11 @@ PlainField::PlainField(const QString& placeholder, const QMargins& padding, qrea
     m_edit->setPlaceholderText(placeholder);
     m_edit->setAttribute(Qt::WA_MacShowFocusRect, false);
     m_edit->setAccessibleName(placeholder);
-    // The plate is the field's background; the edit itself stays clear over it.
-    m_edit->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; }"));
+    // The plate is the field's background; the edit itself stays clear over it. Only that one role is
+    // set, so text and placeholder colours still come from the theme.
+    QPalette clear;
+    clear.setColor(QPalette::Base, Qt::transparent);
+    m_edit->setPalette(clear);
     m_edit->installEventFilter(this);
     setFocusProxy(m_edit);
     setCursor(Qt::IBeamCursor);
