@@ -127,8 +127,10 @@ private Q_SLOTS:
         SignedInFixture f;
         FriendsHubView hub(*f.store);
         showThemed(hub, ZorvikTheme::graphite, hubSize);
+        QVERIFY(QTest::qWaitForWindowActive(&hub));
+        hub.addField()->setFocus();
         QVERIFY(!hub.sendButton()->isEnabled());
-        QTest::keyClicks(hub.addField(), QStringLiteral(" \t "));
+        hub.addField()->setText(QStringLiteral(" \t ")); // typed, the tab would move the focus
         QVERIFY(!hub.sendButton()->isEnabled());
         // Return in the field does nothing.
         QTest::keyClick(hub.addField(), Qt::Key_Return);
@@ -137,15 +139,25 @@ private Q_SLOTS:
         QTest::mouseClick(hub.sendButton(), Qt::LeftButton);
         QVERIFY(hub.addField()->text().isEmpty());
         QVERIFY(!hub.sendButton()->isEnabled());
+        // A click leaves the caret in the field; the keyboard reaches the button with Tab.
+        QVERIFY(hub.addField()->hasFocus());
+        QTest::keyClicks(hub.addField(), QStringLiteral("@sophie"));
+        QTest::keyClick(hub.addField(), Qt::Key_Tab);
+        QVERIFY(hub.sendButton()->hasFocus());
+        QTest::keyClick(hub.sendButton(), Qt::Key_Space);
+        QVERIFY(hub.addField()->text().isEmpty());
 
-        // The store trims the name; the request reaches the server and Lukas shows as pending.
-        QVERIFY(waitUntil(
-            [&] { return f.store->toastMessage() == QStringLiteral("Freundschaftsanfrage gesendet."); }));
-        const auto requests =
-            f.server.requestsTo(QStringLiteral("POST"), QStringLiteral("/api/friends/request"));
-        QCOMPARE(requests.size(), 1);
-        QCOMPARE(requests.first().jsonBody().value(QStringLiteral("username")).toString(),
-                 QStringLiteral("lukas"));
+        // The store trims the names and drops the "@"; both requests reach the server.
+        QVERIFY(waitUntil([&] {
+            return f.server.requestsTo(QStringLiteral("POST"), QStringLiteral("/api/friends/request"))
+                       .size() == 2;
+        }));
+        QStringList sent;
+        for (const auto& r :
+             f.server.requestsTo(QStringLiteral("POST"), QStringLiteral("/api/friends/request")))
+            sent.append(r.jsonBody().value(QStringLiteral("username")).toString());
+        sent.sort();
+        QCOMPARE(sent, QStringList({"lukas", "sophie"}));
         hub.setTab(QStringLiteral("pending"));
         QVERIFY(waitUntil([&] { return rowOf(hub, QStringLiteral("lukas")) != nullptr; }));
         QCOMPARE(actionTexts(rowOf(hub, QStringLiteral("lukas"))), QStringList{QStringLiteral("Ausstehend")});

@@ -25,7 +25,8 @@ MemberRow::MemberRow(ZorvikStore& store, const ZorvikUser& m, QWidget* parent)
 {
     setObjectName(QStringLiteral("memberRow"));
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
+    // Tab reaches it; a click leaves the focus where it was (a field keeps its caret).
+    setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_name->setFont(ZorvikFont::system(12.5, QFont::Medium));

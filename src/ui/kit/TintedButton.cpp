@@ -26,7 +26,8 @@ TintedButton::TintedButton(const QString& title, Style style, QWidget* parent)
 {
     setText(title);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
+    // Tab reaches it; a click leaves the focus where it was (a field keeps its caret).
+    setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
