@@ -68,6 +68,19 @@ private Q_SLOTS:
         QCOMPARE(cards[3]->x(), cards[0]->x());
         QVERIFY(cards[3]->y() > cards[0]->y());
         QCOMPARE(cards[1]->y(), cards[0]->y());
+
+        // The icon in the server's colour, or the fallback one.
+        const QImage shot = cards[0]->grab().toImage();
+        QCOMPARE(shot.pixelColor(cards[0]->icon()->geometry().topLeft() + QPoint(20, 4)),
+                 QColor(0xD9, 0x8A, 0x3C));
+
+        // A theme change reaches every card without rebuilding it.
+        const ZorvikTheme paper = ZorvikTheme::paper;
+        view.setPalette(ZorvikPalette::forTheme(paper));
+        QCOMPARE(view.cards().first(), cards[0]);
+        QLabel* count = cards[0]->countLabel();
+        QCOMPARE(count->palette().color(count->foregroundRole()), paper.textSecondary());
+        QCOMPARE(cards[0]->grab().toImage().pixelColor(cards[0]->width() / 2, 4), paper.bgElevated());
     }
 
     void gridColumns_data()

@@ -13,42 +13,14 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-namespace {
-
-// The server's colour with the first two letters of its name on it.
-class ServerMonogram : public QWidget
-{
-public:
-    explicit ServerMonogram(DiscoverServerCard* card) : QWidget(card), m_card(card)
-    {
-        setFixedSize(40, 40);
-        setAttribute(Qt::WA_TranslucentBackground);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        Shapes::fillContinuousRoundedRect(p, QRectF(rect()), 11,
-                                          ZorvikSignalColors::ownColor(m_card->entry().banner_color));
-        p.setPen(Qt::white);
-        p.setFont(ZorvikFont::system(13, QFont::Bold));
-        p.drawText(rect(), Qt::AlignCenter, m_card->monogram());
-    }
-
-private:
-    DiscoverServerCard* m_card;
-};
-
-} // namespace
-
 DiscoverServerCard::DiscoverServerCard(ZorvikStore& store, const ZorvikDiscoverServer& entry, QWidget* parent)
-    : QWidget(parent), m_store(store), m_entry(entry), m_icon(new ServerMonogram(this)),
-      m_name(new ElidedLabel(1)), m_count(new QLabel), m_description(new ElidedLabel(2)),
+    : QWidget(parent), m_store(store), m_entry(entry), m_icon(new QWidget(this)), m_name(new ElidedLabel(1)),
+      m_count(new QLabel), m_description(new ElidedLabel(2)),
       m_join(new TintedButton(QString(), TintedButton::Style::prominent))
 {
     setObjectName(QStringLiteral("discoverServerCard"));
+    // The icon's place in the layout; the card paints the monogram there.
+    m_icon->setFixedSize(40, 40);
     m_name->setFont(ZorvikFont::system(14, QFont::Bold));
     m_count->setTextFormat(Qt::PlainText);
     m_count->setFont(ZorvikFont::system(11.5));
@@ -105,7 +77,7 @@ void DiscoverServerCard::showEntry()
     m_join->setText(m_entry.is_member.value_or(false) ? QStringLiteral("Geöffnet")
                                                       : QStringLiteral("Beitreten"));
     m_join->updateGeometry();
-    m_icon->update();
+    update();
     updateGeometry();
 }
 
@@ -113,4 +85,11 @@ void DiscoverServerCard::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     Shapes::fillContinuousRoundedRect(p, QRectF(rect()), 12, widgetTheme(this).bgElevated());
+
+    // The server's colour with the first two letters of its name on it.
+    const QRectF icon = QRectF(m_icon->geometry());
+    Shapes::fillContinuousRoundedRect(p, icon, 11, ZorvikSignalColors::ownColor(m_entry.banner_color));
+    p.setPen(Qt::white);
+    p.setFont(ZorvikFont::system(13, QFont::Bold));
+    p.drawText(icon, Qt::AlignCenter, monogram());
 }
