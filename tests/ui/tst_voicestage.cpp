@@ -224,6 +224,10 @@ private Q_SLOTS:
         QVERIFY(speaking->width() >= 180 && speaking->width() <= 240);
         QCOMPARE(speaking->y(), quiet->y());
         QCOMPARE(quiet->x() - speaking->x() - speaking->width(), 14);
+        // Two people sit in the middle of the stage, not at its leading edge.
+        const int left = speaking->x();
+        const int right = speaking->parentWidget()->width() - quiet->x() - quiet->width();
+        QVERIFY2(qAbs(left - right) <= 1, qPrintable(QStringLiteral("%1 vs %2").arg(left).arg(right)));
 
         // Ring at 1.07 around the 68-point avatar, and the green outline, only while speaking.
         const QColor green = ZorvikSignalColors::green();
