@@ -91,6 +91,10 @@ FriendsHubView::FriendsHubView(ZorvikStore& store, QWidget* parent)
     column->addLayout(addRow);
     column->addWidget(m_list, 1);
 
+    // Tab goes through the header's tabs, then the field and its button, then the rows.
+    QWidget::setTabOrder(m_tabButtons.value(tabs().constLast().key), addField());
+    QWidget::setTabOrder(addField(), m_send);
+
     connect(addField(), &QLineEdit::textChanged, this,
             [this](const QString& text) { m_send->setEnabled(!blank(text)); });
     connect(m_send, &QAbstractButton::clicked, this, &FriendsHubView::sendRequest);

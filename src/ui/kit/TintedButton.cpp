@@ -155,7 +155,9 @@ void TintedButton::paintEvent(QPaintEvent*)
         p.drawPath(Shapes::continuousRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), m_radius));
     }
     if (m_keyboardFocus && hasFocus()) {
-        p.setPen(QPen(withAlpha(theme.accent(), 0.9), 2));
+        // On a tinted fill the accent would vanish; a light ring inside the edge shows there.
+        const QColor ring = m_style == Style::prominent ? QColor(255, 255, 255, 220) : theme.accent();
+        p.setPen(QPen(ring, 2));
         p.drawPath(Shapes::continuousRoundedRect(box.adjusted(1, 1, -1, -1), m_radius));
     }
 
