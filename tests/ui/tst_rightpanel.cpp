@@ -166,6 +166,18 @@ private Q_SLOTS:
                  ZorvikTheme(ZorvikTheme::paper).textPrimary());
         QCOMPARE(drawnTextColor(rowOf(panel, QStringLiteral("b"))->nameLabel()), QColor(0xD9, 0x8A, 0x3C));
 
+        // A long name and status stay on one line each, cut at the panel's edge.
+        ZorvikUser talker = member(QStringLiteral("e"), true, std::nullopt);
+        talker.display_name = QStringLiteral("Maximiliane Theodora von Hohenstein-Wolkenburg");
+        talker.custom_status = QStringLiteral("Heute den ganzen Tag unterwegs und nur selten am Rechner");
+        f.store->setServerMembers({talker});
+        settle();
+        MemberRow* row = rowOf(panel, QStringLiteral("e"));
+        QVERIFY(row->nameLabel()->isElided() && row->statusLabel()->isElided());
+        QCOMPARE(row->nameLabel()->text(), talker.display_name);
+        QCOMPARE(row->nameLabel()->height(), row->nameLabel()->fontMetrics().height());
+        QCOMPARE(row->accessibleName(), talker.display_name);
+
         // Absent online with an offline or invisible status counts as offline.
         f.store->setServerMembers({member(QStringLiteral("c"), std::nullopt, QStringLiteral("invisible")),
                                    member(QStringLiteral("d"), std::nullopt, QStringLiteral("offline"))});

@@ -2,6 +2,7 @@
 #include "SignedInFixture.h"
 #include "ui/conversation/VoiceParticipantTile.h"
 #include "ui/conversation/VoiceStageNativeView.h"
+#include "ui/kit/ElidedLabel.h"
 #include "ui/kit/TintedButton.h"
 #include "ui/style/ZorvikSignalColors.h"
 
@@ -101,6 +102,7 @@ private Q_SLOTS:
         QCOMPARE(stage.titleLabel()->text(), QStringLiteral("Sprachraum"));
         QVERIFY(stage.joinButton()->isHidden());
         QVERIFY(stage.emptyLabel()->isVisible());
+
         QCOMPARE(stage.emptyLabel()->text(), QStringLiteral("Noch niemand im Sprachraum."));
         QVERIFY(stage.controlBar()->isHidden());
         QVERIFY(stage.tiles().isEmpty());
@@ -120,6 +122,21 @@ private Q_SLOTS:
         QCOMPARE(stage.titleLabel()->text(), QStringLiteral("Lobby"));
         QVERIFY(stage.joinButton()->isHidden());
         QVERIFY(stage.controlBar()->isVisible());
+        // A very long room name is cut; the stage still fits the narrowest window.
+        const QString longName =
+            QStringLiteral("Lobby für alle, die gleich noch mitspielen wollen ").repeated(4);
+        f.store->editServers([&](QList<ZorvikServer>& servers) {
+            for (ZorvikServer& s : servers) {
+                for (ZorvikChannel& c : s.channels) {
+                    if (c.id == lobby.id)
+                        c.name = longName;
+                }
+            }
+        });
+        QCOMPARE(stage.titleLabel()->text(), longName);
+        const auto* title = qobject_cast<ElidedLabel*>(stage.titleLabel());
+        QVERIFY(title && title->isElided());
+        QVERIFY(stage.minimumSizeHint().width() <= 860 - 68 - 246 - 2);
 
         RecordingVoiceEngine jonasVoice;
         auto jonas = f.signIn(QStringLiteral("jonas"), jonasVoice);

@@ -90,11 +90,6 @@ void MemberRow::open()
     m_store.openOrCreateDm(m_member.id);
 }
 
-QSize MemberRow::sizeHint() const
-{
-    return {QAbstractButton::sizeHint().width(), layout()->sizeHint().height()};
-}
-
 void MemberRow::paintEvent(QPaintEvent*)
 {
     const bool hovered = underMouse() && isEnabled();

@@ -23,9 +23,6 @@ public:
     ElidedLabel* nameLabel() const { return m_name; }
     ElidedLabel* statusLabel() const { return m_status; }
 
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
 protected:
     void paintEvent(QPaintEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;

@@ -3,6 +3,7 @@
 #include "ui/conversation/VoiceParticipantTile.h"
 #include "ui/kit/AdaptiveGridLayout.h"
 #include "ui/kit/DividerLine.h"
+#include "ui/kit/ElidedLabel.h"
 #include "ui/kit/KeyedWidgets.h"
 #include "ui/kit/ScrollColumn.h"
 #include "ui/kit/SymbolView.h"
@@ -41,7 +42,7 @@ void showToggle(TintedButton* button, bool on, const QString& onTitle, const QSt
 } // namespace
 
 VoiceStageNativeView::VoiceStageNativeView(ZorvikStore& store, QWidget* parent)
-    : QWidget(parent), m_store(store), m_title(new QLabel),
+    : QWidget(parent), m_store(store), m_title(new ElidedLabel(1)),
       m_join(new TintedButton(QStringLiteral("Beitreten"), TintedButton::Style::prominent)),
       m_body(new ScrollColumn(QMargins(24, 0, 24, 0), 0)),
       m_empty(new QLabel(QStringLiteral("Noch niemand im Sprachraum."))), m_gridHolder(new QWidget),
@@ -62,8 +63,8 @@ VoiceStageNativeView::VoiceStageNativeView(ZorvikStore& store, QWidget* parent)
         new SymbolView(QStringLiteral("speaker.wave.2.fill"), ZorvikSignalColors::green(), 16));
     m_title->setTextFormat(Qt::PlainText);
     m_title->setFont(ZorvikFont::system(15, QFont::Bold));
-    headerRow->addWidget(m_title);
-    headerRow->addStretch(1);
+    // A long room name is cut rather than pushing the join button out.
+    headerRow->addWidget(m_title, 1);
     m_join->setObjectName(QStringLiteral("joinVoiceRoom"));
     m_join->setTint(ZorvikSignalColors::green());
     m_join->setFont(ZorvikFont::system(13, QFont::Medium));
