@@ -8,7 +8,6 @@
 #include <QCoroTask>
 #include <QWidget>
 #include <memory>
-#include <vector>
 
 namespace zorvik::test {
 
@@ -22,13 +21,6 @@ struct SignedInFixture : ViewFixture
         store = signIn(username, voice);
     }
 
-    ~SignedInFixture()
-    {
-        // A picture load still on its way resumes in the cache it started from; that cache must
-        // outlive the fixture, or the next test would meet it freed.
-        static std::vector<std::unique_ptr<LocalCache>> retired;
-        retired.push_back(std::move(cache));
-    }
     SignedInFixture(const SignedInFixture&) = delete;
     SignedInFixture& operator=(const SignedInFixture&) = delete;
 

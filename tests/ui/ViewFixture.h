@@ -16,7 +16,15 @@ namespace zorvik::test {
 struct ViewFixture : StoreFixture
 {
     ViewFixture() { RemoteImageLoader::setCache(cache.get()); }
-    ~ViewFixture() { RemoteImageLoader::setCache(nullptr); }
+    ~ViewFixture()
+    {
+        RemoteImageLoader::setCache(nullptr);
+        // A picture load still on its way resumes in the cache it started from, after the views
+        // are gone; that cache is left alive for the rest of the run (deliberately never freed, as
+        // it would be too late once the application object is gone), or the next test would meet
+        // it freed.
+        static_cast<void>(cache.release());
+    }
     ViewFixture(const ViewFixture&) = delete;
     ViewFixture& operator=(const ViewFixture&) = delete;
 };
