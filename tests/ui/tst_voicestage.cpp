@@ -293,6 +293,10 @@ private Q_SLOTS:
         f.store->setActiveChannelId(voiceChannel(games, QStringLiteral("Lobby")).id);
         QTest::qWait(100);
         saveScreenshot(stage, QStringLiteral("voicestage-other-room-") + theme.rawValue());
+
+        f.store->toggleDeafen(); // and with it muted
+        QTest::qWait(50);
+        saveScreenshot(stage, QStringLiteral("voicestage-deafened-") + theme.rawValue());
     }
 };
 

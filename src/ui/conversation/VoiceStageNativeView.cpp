@@ -90,6 +90,7 @@ VoiceStageNativeView::VoiceStageNativeView(ZorvikStore& store, QWidget* parent)
     m_soundboard->setFont(ZorvikFont::system(13, QFont::Medium));
     m_soundboard->setPadding(QMargins(10, 8, 10, 8));
     m_soundboard->setCornerRadius(9);
+    m_soundboard->setMenuIndicator(true);
     m_soundboard->setFixedWidth(120);
     // The menu is a window of its own; this lets it take the theme's palette from the stage.
     m_soundboardMenu->setAttribute(Qt::WA_WindowPropagation);

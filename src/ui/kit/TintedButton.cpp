@@ -69,6 +69,13 @@ void TintedButton::setSymbol(const QString& symbol)
     update();
 }
 
+void TintedButton::setMenuIndicator(bool shown)
+{
+    m_menuIndicator = shown;
+    updateGeometry();
+    update();
+}
+
 void TintedButton::setPadding(const QMargins& padding)
 {
     m_padding = padding;
@@ -119,12 +126,18 @@ qreal TintedButton::symbolSize() const
     return QFontInfo(font()).pixelSize();
 }
 
+qreal TintedButton::indicatorRoom() const
+{
+    return m_menuIndicator ? 0.8 * symbolSize() + symbolGap : 0;
+}
+
 QSize TintedButton::sizeHint() const
 {
     const QFontMetricsF metrics(font());
     int width = qCeil(metrics.horizontalAdvance(text()));
     if (!m_symbol.isEmpty())
         width += qRound(symbolSize()) + (text().isEmpty() ? 0 : symbolGap);
+    width += qCeil(indicatorRoom());
     return {width + m_padding.left() + m_padding.right(),
             qCeil(metrics.height()) + m_padding.top() + m_padding.bottom()};
 }
@@ -167,9 +180,14 @@ void TintedButton::paintEvent(QPaintEvent*)
     const qreal symbol = m_symbol.isEmpty() ? 0 : symbolSize();
     const qreal gap = (symbol > 0 && textWidth > 0) ? symbolGap : 0;
     const qreal groupWidth = symbol + gap + textWidth;
-    const QRectF content = box.marginsRemoved(m_padding.toMarginsF());
+    const QRectF content = box.marginsRemoved(m_padding.toMarginsF()).adjusted(0, 0, -indicatorRoom(), 0);
     qreal x = content.left() + qMax<qreal>(0, (content.width() - groupWidth) / 2);
     const QColor color = titleColor();
+    if (m_menuIndicator) {
+        const qreal size = 0.8 * symbolSize();
+        ZorvikIcons::paint(p, QRectF(box.right() - m_padding.right() - size, box.top(), size, box.height()),
+                           u"chevron.down", color, size);
+    }
     if (symbol > 0) {
         ZorvikIcons::paint(p, QRectF(x, box.top(), symbol, box.height()), m_symbol, color, symbol);
         x += symbol + gap;

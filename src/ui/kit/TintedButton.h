@@ -34,6 +34,9 @@ public:
     // A symbol name of the icon table, drawn before the title; empty for none.
     void setSymbol(const QString& symbol);
     QString symbol() const { return m_symbol; }
+    // A small chevron at the trailing edge, for a button that opens a menu.
+    void setMenuIndicator(bool shown);
+    bool hasMenuIndicator() const { return m_menuIndicator; }
     void setPadding(const QMargins& padding);
     void setCornerRadius(qreal radius);
 
@@ -54,6 +57,7 @@ protected:
 
 private:
     qreal symbolSize() const;
+    qreal indicatorRoom() const;
 
     Style m_style;
     QColor m_tint;
@@ -61,6 +65,7 @@ private:
     bool m_selected = false;
     bool m_hovered = false;
     bool m_keyboardFocus = false;
+    bool m_menuIndicator = false;
     QString m_symbol;
     QMargins m_padding{12, 5, 12, 5};
     qreal m_radius = 6;
