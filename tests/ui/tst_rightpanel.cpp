@@ -146,7 +146,7 @@ private Q_SLOTS:
         QCOMPARE(opacityOf(jonasRow), 0.6);
     }
 
-    void headingsAndNameColours()
+    void headingsAndNameColors()
     {
         SignedInFixture f;
         f.store->setRightMode(RightSidebarMode::members);
