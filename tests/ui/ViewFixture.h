@@ -21,7 +21,7 @@ struct ViewFixture : StoreFixture
     ViewFixture() { RemoteImageLoader::setCache(cache.get()); }
     ~ViewFixture()
     {
-        // A picture load still running would land in a cache that is gone.
+        // Loads still running would deliver into the next test's views.
         waitUntil([] { return RemoteImageLoader::loadsInFlight() == 0; }, 10000);
         RemoteImageLoader::setCache(nullptr);
     }

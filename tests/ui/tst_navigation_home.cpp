@@ -4,7 +4,7 @@
 #include "ui/kit/UserAvatarView.h"
 #include "ui/navigation/ConversationRow.h"
 #include "ui/navigation/DirectMessageListView.h"
-#include "ui/navigation/DividerLine.h"
+#include "ui/kit/DividerLine.h"
 #include "ui/navigation/FriendsEntryRow.h"
 #include "ui/navigation/HomeHeaderView.h"
 #include "ui/navigation/NavigationSidebarColumn.h"

@@ -60,7 +60,7 @@ SettingsSheet::SettingsSheet(ZorvikStore& store, NativeUpdater& updater, QWidget
     auto* header = new QHBoxLayout;
     m_title = new QLabel(QStringLiteral("Einstellungen"), this);
     m_title->setFont(ZorvikFont::system(17, QFont::Bold));
-    m_close = new TintedButton(QStringLiteral("Schließen"), TintedButton::Look::bordered, this);
+    m_close = new TintedButton(QStringLiteral("Schließen"), TintedButton::Style::bordered, this);
     m_close->setObjectName(QStringLiteral("closeButton"));
     header->addWidget(m_title);
     header->addStretch();
@@ -82,7 +82,7 @@ SettingsSheet::SettingsSheet(ZorvikStore& store, NativeUpdater& updater, QWidget
     m_customStatus = profileField(QStringLiteral("Status-Notiz"), "customStatusField", profile);
     m_bio = profileField(QStringLiteral("Über mich"), "bioField", profile);
     m_saveProfile =
-        new TintedButton(QStringLiteral("Profil speichern"), TintedButton::Look::prominent, profile);
+        new TintedButton(QStringLiteral("Profil speichern"), TintedButton::Style::prominent, profile);
     m_saveProfile->setObjectName(QStringLiteral("saveProfileButton"));
     QBoxLayout* profileColumn = profile->contentLayout();
     profileColumn->addWidget(m_displayName);
@@ -98,7 +98,7 @@ SettingsSheet::SettingsSheet(ZorvikStore& store, NativeUpdater& updater, QWidget
 
     auto* appearance = new SettingsGroup(QStringLiteral("Darstellung"), SettingsGroup::Direction::row, this);
     for (const ZorvikTheme& option : ZorvikTheme::allCases()) {
-        auto* button = new TintedButton(option.title(), TintedButton::Look::prominent, appearance);
+        auto* button = new TintedButton(option.title(), TintedButton::Style::prominent, appearance);
         button->setObjectName(QStringLiteral("theme-") + option.rawValue());
         connect(button, &TintedButton::clicked, this, [this, option] { m_store.setTheme(option); });
         appearance->contentLayout()->addWidget(button);
@@ -112,10 +112,10 @@ SettingsSheet::SettingsSheet(ZorvikStore& store, NativeUpdater& updater, QWidget
     m_updateStatus = new StatusLineLabel(updates);
     m_updateStatus->setObjectName(QStringLiteral("updateStatus"));
     m_updateStatus->setFont(ZorvikFont::system(12.5));
-    m_checkButton = new TintedButton(QStringLiteral("Prüfen"), TintedButton::Look::bordered, updates);
+    m_checkButton = new TintedButton(QStringLiteral("Prüfen"), TintedButton::Style::bordered, updates);
     m_checkButton->setObjectName(QStringLiteral("checkButton"));
     m_installButton =
-        new TintedButton(QStringLiteral("Jetzt installieren"), TintedButton::Look::prominent, updates);
+        new TintedButton(QStringLiteral("Jetzt installieren"), TintedButton::Style::prominent, updates);
     m_installButton->setObjectName(QStringLiteral("installButton"));
     updates->contentLayout()->addWidget(m_updateStatus, 1);
     updates->contentLayout()->addWidget(m_checkButton);
@@ -123,7 +123,7 @@ SettingsSheet::SettingsSheet(ZorvikStore& store, NativeUpdater& updater, QWidget
     column->addWidget(updates);
 
     auto* footer = new QHBoxLayout;
-    m_signOut = new TintedButton(QStringLiteral("Abmelden"), TintedButton::Look::bordered, this);
+    m_signOut = new TintedButton(QStringLiteral("Abmelden"), TintedButton::Style::bordered, this);
     m_signOut->setObjectName(QStringLiteral("signOutButton"));
     footer->addWidget(m_signOut);
     footer->addStretch();

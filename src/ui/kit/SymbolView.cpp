@@ -5,35 +5,16 @@
 #include <QPainter>
 #include <QtMath>
 
-SymbolView::SymbolView(const QString& symbol, qreal points, QWidget* parent)
-    : QWidget(parent), m_symbol(symbol), m_points(points)
+SymbolView::SymbolView(const QString& symbol, const QColor& color, qreal points, QWidget* parent)
+    : QWidget(parent), m_symbol(symbol), m_color(color), m_points(points)
 {
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-}
-
-void SymbolView::setSymbol(const QString& symbol)
-{
-    if (symbol == m_symbol)
-        return;
-    m_symbol = symbol;
-    update();
-}
-
-void SymbolView::setColor(const QColor& color)
-{
-    m_color = color;
-    update();
-}
-
-QSize SymbolView::sizeHint() const
-{
-    const int side = qCeil(m_points * 1.2);
-    return {side, side};
+    setFixedSize(qCeil(points) + 2, qCeil(points) + 2);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setFocusPolicy(Qt::NoFocus);
 }
 
 void SymbolView::paintEvent(QPaintEvent*)
 {
-    QPainter painter(this);
-    const QColor color = m_color.isValid() ? m_color : palette().color(QPalette::WindowText);
-    ZorvikIcons::paint(painter, QRectF(rect()), m_symbol, color, m_points);
+    QPainter p(this);
+    ZorvikIcons::paint(p, QRectF(rect()), m_symbol, m_color, m_points);
 }

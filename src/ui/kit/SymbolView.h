@@ -1,29 +1,23 @@
 #pragma once
 
 #include <QColor>
-#include <QString>
 #include <QWidget>
 
-// A decorative symbol of the icon font. It paints the glyph itself instead of holding it as label
-// text, so screen readers do not announce a private-use character; what it means is said by the
-// text next to it.
+// A decorative symbol of the icon table in one colour. It has no text, so screen readers pass over it.
 class SymbolView : public QWidget
 {
     Q_OBJECT
 public:
-    SymbolView(const QString& symbol, qreal points, QWidget* parent = nullptr);
+    SymbolView(const QString& symbol, const QColor& color, qreal points, QWidget* parent = nullptr);
 
-    void setSymbol(const QString& symbol);
-    void setColor(const QColor& color);
     QString symbol() const { return m_symbol; }
-
-    QSize sizeHint() const override;
+    QColor color() const { return m_color; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QString m_symbol;
+    QColor m_color;
     qreal m_points;
-    QColor m_color; // invalid: the palette's text colour
 };

@@ -2,7 +2,7 @@
 
 #include "ui/navigation/ChannelTreeView.h"
 #include "ui/navigation/DirectMessageListView.h"
-#include "ui/navigation/DividerLine.h"
+#include "ui/kit/DividerLine.h"
 #include "ui/navigation/HomeHeaderView.h"
 #include "ui/navigation/ServerHeaderView.h"
 #include "ui/navigation/UserPanelView.h"
@@ -13,8 +13,8 @@
 NavigationSidebarColumn::NavigationSidebarColumn(ZorvikStore& store, QWidget* parent)
     : QWidget(parent), m_store(store), m_serverHeader(new ServerHeaderView(store, this)),
       m_channelTree(new ChannelTreeView(store, this)), m_homeHeader(new HomeHeaderView(this)),
-      m_homeList(new DirectMessageListView(store, this)), m_listDivider(new DividerLine(this)),
-      m_voiceDivider(new DividerLine(this)), m_voiceConnection(new VoiceConnectionView(store, this)),
+      m_homeList(new DirectMessageListView(store, this)), m_listDivider(new DividerLine(Qt::Horizontal, this)),
+      m_voiceDivider(new DividerLine(Qt::Horizontal, this)), m_voiceConnection(new VoiceConnectionView(store, this)),
       m_userPanel(new UserPanelView(store, this))
 {
     setObjectName(QStringLiteral("navigationSidebar"));
@@ -31,7 +31,7 @@ NavigationSidebarColumn::NavigationSidebarColumn(ZorvikStore& store, QWidget* pa
     column->addWidget(m_homeList, 1);
     column->addWidget(m_voiceDivider);
     column->addWidget(m_voiceConnection);
-    column->addWidget(new DividerLine(this)); // always drawn, with or without a user below it
+    column->addWidget(new DividerLine(Qt::Horizontal, this)); // always drawn, with or without a user below it
     column->addWidget(m_userPanel);
 
     connect(&store, &ZorvikStore::serversChanged, this, [this] {

@@ -1,6 +1,6 @@
 #include "ui/navigation/ServerRailColumn.h"
 
-#include "ui/navigation/DividerLine.h"
+#include "ui/kit/DividerLine.h"
 #include "ui/navigation/RailSymbolButton.h"
 #include "ui/navigation/ServerRailButton.h"
 
@@ -17,7 +17,7 @@ constexpr int separatorWidth = 30;
 
 DividerLine* separator(QWidget* parent)
 {
-    auto* line = new DividerLine(parent);
+    auto* line = new DividerLine(Qt::Horizontal, parent);
     line->setFixedWidth(separatorWidth);
     return line;
 }

@@ -41,7 +41,7 @@ QString rgba(const QColor& color)
 
 IncomingCallBanner::IncomingCallBanner(ZorvikStore& store, QWidget* parent)
     : FloatingCard(bannerLook(), parent), m_store(store),
-      m_symbol(new SymbolView(QStringLiteral("phone.down.waves.left.and.right"), 18, this)),
+      m_symbol(new SymbolView(QStringLiteral("phone.down.waves.left.and.right"), ZorvikSignalColors::green(), 18, this)),
       m_title(new WrappingLabel(this)), m_accept(new QPushButton(QStringLiteral("Annehmen"), this)),
       m_decline(new QPushButton(QStringLiteral("Ablehnen"), this))
 {
@@ -50,7 +50,6 @@ IncomingCallBanner::IncomingCallBanner(ZorvikStore& store, QWidget* parent)
     m_accept->setObjectName(QStringLiteral("acceptCallButton"));
     m_decline->setObjectName(QStringLiteral("declineCallButton"));
 
-    m_symbol->setColor(ZorvikSignalColors::green());
     m_title->setFont(ZorvikFont::system(13, QFont::DemiBold)); // a long title wraps beside the buttons
     for (QPushButton* button : {m_accept, m_decline}) {
         button->setFont(ZorvikFont::system(13, QFont::Normal));

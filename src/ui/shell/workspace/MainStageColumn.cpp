@@ -1,5 +1,9 @@
 #include "ui/shell/workspace/MainStageColumn.h"
 
+#include "ui/community/DiscoverServersView.h"
+#include "ui/community/FriendsHubView.h"
+#include "ui/conversation/VoiceStageNativeView.h"
+
 #include <QVBoxLayout>
 
 namespace {
@@ -52,8 +56,23 @@ void MainStageColumn::showArea(MainArea area)
 
 QWidget* MainStageColumn::createAreaView(MainArea area)
 {
-    // The stage's views come with their own screens; until then each area is the bare stage.
-    auto* view = new QWidget(this);
+    QWidget* view = nullptr;
+    switch (area) {
+    case MainArea::friends:
+        view = new FriendsHubView(m_store, this);
+        break;
+    case MainArea::discover:
+        view = new DiscoverServersView(m_store, this);
+        break;
+    case MainArea::voiceStage:
+        view = new VoiceStageNativeView(m_store, this);
+        break;
+    case MainArea::chat:
+        break;
+    }
+    // The chat comes with its own screen; until then it is the bare stage.
+    if (!view)
+        view = new QWidget(this);
     view->setObjectName(areaName(area));
     return view;
 }

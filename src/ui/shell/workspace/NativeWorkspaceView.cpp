@@ -1,5 +1,6 @@
 #include "ui/shell/workspace/NativeWorkspaceView.h"
 
+#include "ui/community/RightPanelColumn.h"
 #include "ui/navigation/NavigationSidebarColumn.h"
 #include "ui/navigation/ServerRailColumn.h"
 #include "ui/shell/workspace/MainStageColumn.h"
@@ -71,8 +72,7 @@ void NativeWorkspaceView::showRightPanel(RightSidebarMode mode)
         return;
     if (wanted) {
         m_rightDivider = createDivider();
-        m_rightPanel = new QWidget(this);
-        m_rightPanel->setObjectName(QStringLiteral("rightPanelColumn"));
+        m_rightPanel = new RightPanelColumn(m_store, this);
         m_rightPanel->setFixedWidth(rightPanelWidth);
         layout()->addWidget(m_rightDivider);
         layout()->addWidget(m_rightPanel);
@@ -104,8 +104,7 @@ void NativeWorkspaceView::applyColors()
     const ZorvikTheme theme = widgetTheme(this);
     fillWith(m_rail, theme.bgRail());
     fillWith(m_sidebar, theme.bgSidebar());
-    if (m_rightPanel)
-        fillWith(m_rightPanel, theme.bgSidebar());
+    // The right panel paints its own colour.
     for (QWidget* divider : std::as_const(m_dividers))
         fillWith(divider, theme.border());
 }
