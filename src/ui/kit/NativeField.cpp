@@ -25,6 +25,10 @@ NativeField::NativeField(const QString& label, const QString& placeholder, Zorvi
     m_edit->setTextMargins(11, 8, 11, 8);
     m_edit->setPlaceholderText(placeholder);
     m_edit->setFont(ZorvikFont::system(13));
+    // A field without a label is known by its placeholder.
+    m_edit->setAccessibleName(label.isEmpty() ? placeholder : label);
+    m_label->setBuddy(m_edit);
+    m_label->setVisible(!label.isEmpty());
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
