@@ -1,0 +1,34 @@
+#pragma once
+
+#include "ui/community/SheetColumn.h"
+
+class BorderedButton;
+class NativeField;
+class QCheckBox;
+class QComboBox;
+class ZorvikStore;
+
+// Creates a server from a template, or joins one by invite code or link. Its inputs start empty
+// each time it is presented; confirming closes it before the store is asked.
+class CreateOrJoinServerSheet : public SheetColumn
+{
+    Q_OBJECT
+public:
+    explicit CreateOrJoinServerSheet(ZorvikStore& store, QWidget* parent = nullptr);
+
+protected:
+    void applyTheme() override;
+
+private:
+    void updateEnabled();
+    void create();
+    void join();
+
+    ZorvikStore& m_store;
+    NativeField* m_serverName;
+    QComboBox* m_template;
+    QCheckBox* m_isPublic;
+    BorderedButton* m_create;
+    NativeField* m_inviteCode;
+    BorderedButton* m_join;
+};
