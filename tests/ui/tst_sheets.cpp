@@ -414,6 +414,11 @@ private Q_SLOTS:
         saveScreenshot(*shown, QStringLiteral("sheet-%1-graphite").arg(name));
         m_store->setTheme(ZorvikTheme::paper);
         QVERIFY(accentTinted(ZorvikTheme::paper));
+        // The paper shot shows the toggles on and the other segment chosen.
+        for (QCheckBox* toggle : shown->findChildren<QCheckBox*>())
+            QTest::mouseClick(toggle, Qt::LeftButton);
+        if (auto* picker = shown->findChild<SegmentedControl*>())
+            QTest::mouseClick(picker->segment(QStringLiteral("voice")), Qt::LeftButton);
         saveScreenshot(*shown, QStringLiteral("sheet-%1-paper").arg(name));
     }
 

@@ -3,12 +3,12 @@
 #include "core/ZorvikStore.h"
 #include "ui/community/SheetInput.h"
 #include "ui/kit/BorderedButton.h"
+#include "ui/kit/CheckToggle.h"
 #include "ui/kit/NativeField.h"
 #include "ui/kit/TitledGroup.h"
 #include "ui/style/WidgetTheme.h"
 #include "ui/style/ZorvikFont.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -64,9 +64,8 @@ CreateOrJoinServerSheet::CreateOrJoinServerSheet(ZorvikStore& store, QWidget* pa
     templateRow->addWidget(templateLabel);
     templateRow->addWidget(m_template, 1);
 
-    m_isPublic = new QCheckBox(QStringLiteral("Öffentlich auffindbar"), createGroup->plate());
+    m_isPublic = new CheckToggle(QStringLiteral("Öffentlich auffindbar"), createGroup->plate());
     m_isPublic->setObjectName(QStringLiteral("publicToggle"));
-    m_isPublic->setCursor(Qt::PointingHandCursor);
 
     m_create = new BorderedButton(QStringLiteral("Erstellen"), BorderedButton::Look::prominent,
                                   createGroup->plate());

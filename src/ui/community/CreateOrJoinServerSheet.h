@@ -4,7 +4,7 @@
 
 class BorderedButton;
 class NativeField;
-class QCheckBox;
+class CheckToggle;
 class QComboBox;
 class ZorvikStore;
 
@@ -27,7 +27,7 @@ private:
     ZorvikStore& m_store;
     NativeField* m_serverName;
     QComboBox* m_template;
-    QCheckBox* m_isPublic;
+    CheckToggle* m_isPublic;
     BorderedButton* m_create;
     NativeField* m_inviteCode;
     BorderedButton* m_join;

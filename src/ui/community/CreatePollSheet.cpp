@@ -3,10 +3,10 @@
 #include "core/ZorvikStore.h"
 #include "ui/community/SheetInput.h"
 #include "ui/kit/BorderedButton.h"
+#include "ui/kit/CheckToggle.h"
 #include "ui/kit/NativeField.h"
 #include "ui/style/WidgetTheme.h"
 
-#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,9 +30,8 @@ CreatePollSheet::CreatePollSheet(ZorvikStore& store, QWidget* parent)
     m_option2 = addField(QStringLiteral("Option 2"), QStringLiteral("option2Field"));
     m_option3 = addField(QStringLiteral("Option 3 (optional)"), QStringLiteral("option3Field"));
 
-    m_multi = new QCheckBox(QStringLiteral("Mehrfachauswahl"), this);
+    m_multi = new CheckToggle(QStringLiteral("Mehrfachauswahl"), this);
     m_multi->setObjectName(QStringLiteral("multiToggle"));
-    m_multi->setCursor(Qt::PointingHandCursor);
     column()->addWidget(m_multi, 0, Qt::AlignLeft);
 
     auto* cancel = new BorderedButton(QStringLiteral("Abbrechen"), BorderedButton::Look::bordered, this);

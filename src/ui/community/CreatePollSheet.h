@@ -6,7 +6,7 @@
 
 class BorderedButton;
 class NativeField;
-class QCheckBox;
+class CheckToggle;
 class ZorvikStore;
 
 // Posts a poll with up to three options in the open conversation. Its inputs start empty each
@@ -32,6 +32,6 @@ private:
     NativeField* m_option1;
     NativeField* m_option2;
     NativeField* m_option3;
-    QCheckBox* m_multi;
+    CheckToggle* m_multi;
     BorderedButton* m_send;
 };
