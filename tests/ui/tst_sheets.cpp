@@ -11,6 +11,7 @@
 #include "ui/kit/SegmentedControl.h"
 #include "ui/shell/app/ZorvikRootView.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -57,6 +58,29 @@ void type(QWidget* sheet, const QString& field, const QString& text)
     else
         QTest::keyClicks(edit, text);
     QCOMPARE(edit->text(), text);
+}
+
+// A picker's list as it opens: rows on the theme's field colour, the current one in its accent.
+void checkOpenList(QWidget* sheet, ZorvikTheme theme)
+{
+    auto* picker = sheet->findChild<QComboBox*>();
+    if (!picker)
+        return;
+    picker->showPopup();
+    QAbstractItemView* list = picker->view();
+    QVERIFY(QTest::qWaitForWindowExposed(list->window()));
+    const QImage shot = list->viewport()->grab().toImage();
+    const QRect current = list->visualRect(list->model()->index(picker->currentIndex(), 0));
+    const QRect other = list->visualRect(list->model()->index(picker->currentIndex() == 0 ? 1 : 0, 0));
+    QCOMPARE(shot.pixelColor(other.right() - 3, other.center().y()), theme.bgElevated());
+    // The style shades its highlight a little.
+    const QColor highlight = shot.pixelColor(current.right() - 3, current.center().y());
+    QVERIFY2(qAbs(highlight.red() - theme.accent().red()) + qAbs(highlight.green() - theme.accent().green()) +
+                     qAbs(highlight.blue() - theme.accent().blue()) <=
+                 24,
+             qPrintable(highlight.name()));
+    QVERIFY(current.height() >= QFontMetrics(picker->font()).height() + 8); // not a cramped menu
+    picker->hidePopup();
 }
 
 BorderedButton* button(QWidget* sheet, const QString& name)
@@ -400,7 +424,8 @@ private Q_SLOTS:
             QCOMPARE(control->cursor().shape(), Qt::PointingHandCursor);
         }
 
-        // The confirming buttons take the accent and follow a theme change while the sheet is open.
+        // The confirming buttons take the accent and, like the picker's list, follow a theme change
+        // while the sheet is open.
         const auto accentTinted = [&](ZorvikTheme theme) {
             for (const QString& name : {QStringLiteral("createButton"), QStringLiteral("sendButton")}) {
                 if (BorderedButton* confirming = button(shown, name);
@@ -411,9 +436,11 @@ private Q_SLOTS:
         };
         const QString name = QTest::currentDataTag();
         QVERIFY(accentTinted(ZorvikTheme::graphite));
+        checkOpenList(shown, ZorvikTheme::graphite);
         saveScreenshot(*shown, QStringLiteral("sheet-%1-graphite").arg(name));
         m_store->setTheme(ZorvikTheme::paper);
         QVERIFY(accentTinted(ZorvikTheme::paper));
+        checkOpenList(shown, ZorvikTheme::paper);
         // The paper shot shows the toggles on and the other segment chosen.
         for (QCheckBox* toggle : shown->findChildren<QCheckBox*>())
             QTest::mouseClick(toggle, Qt::LeftButton);

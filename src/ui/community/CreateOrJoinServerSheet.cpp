@@ -4,12 +4,12 @@
 #include "ui/community/SheetInput.h"
 #include "ui/kit/BorderedButton.h"
 #include "ui/kit/CheckToggle.h"
+#include "ui/kit/ChoicePicker.h"
 #include "ui/kit/NativeField.h"
 #include "ui/kit/TitledGroup.h"
 #include "ui/style/WidgetTheme.h"
 #include "ui/style/ZorvikFont.h"
 
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,10 +51,9 @@ CreateOrJoinServerSheet::CreateOrJoinServerSheet(ZorvikStore& store, QWidget* pa
 
     auto* templateLabel = new QLabel(QStringLiteral("Vorlage"), createGroup->plate());
     templateLabel->setTextFormat(Qt::PlainText);
-    m_template = new QComboBox(createGroup->plate());
+    m_template = new ChoicePicker(createGroup->plate());
     m_template->setObjectName(QStringLiteral("templatePicker"));
     m_template->setAccessibleName(templateLabel->text());
-    m_template->setCursor(Qt::PointingHandCursor);
     templateLabel->setBuddy(m_template);
     for (const Template& entry : templates)
         m_template->addItem(QString::fromUtf16(entry.label), QString::fromUtf16(entry.tag));

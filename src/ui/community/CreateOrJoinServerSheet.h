@@ -5,7 +5,7 @@
 class BorderedButton;
 class NativeField;
 class CheckToggle;
-class QComboBox;
+class ChoicePicker;
 class ZorvikStore;
 
 // Creates a server from a template, or joins one by invite code or link. Its inputs start empty
@@ -26,7 +26,7 @@ private:
 
     ZorvikStore& m_store;
     NativeField* m_serverName;
-    QComboBox* m_template;
+    ChoicePicker* m_template;
     CheckToggle* m_isPublic;
     BorderedButton* m_create;
     NativeField* m_inviteCode;
