@@ -80,6 +80,7 @@ void checkOpenList(QWidget* sheet, ZorvikTheme theme)
                  24,
              qPrintable(highlight.name()));
     QVERIFY(current.height() >= QFontMetrics(picker->font()).height() + 8); // not a cramped menu
+    saveScreenshot(*list->window(), QStringLiteral("sheet-server-list-%1").arg(theme.rawValue()));
     picker->hidePopup();
 }
 

@@ -3,12 +3,15 @@
 #include "ui/style/ZorvikFont.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QEvent>
+#include <QStyle>
 #include <QStyledItemDelegate>
 
 namespace {
 
 constexpr int rowPadding = 8;
+constexpr int textIndent = 6;
 
 // Rows drawn with the list's own palette, a little taller than a menu's.
 class RoomyItemDelegate : public QStyledItemDelegate
@@ -19,7 +22,21 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         const QSize natural = QStyledItemDelegate::sizeHint(option, index);
-        return {natural.width(), natural.height() + rowPadding};
+        return {natural.width() + textIndent, natural.height() + rowPadding};
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        // The row's background spans the list; only its text moves in from the edge.
+        QStyleOptionViewItem row = option;
+        initStyleOption(&row, index);
+        row.text.clear();
+        const QWidget* list = option.widget;
+        QStyle* style = list ? list->style() : QApplication::style();
+        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &row, painter, list);
+        QStyleOptionViewItem indented = option;
+        indented.rect.adjust(textIndent, 0, 0, 0);
+        QStyledItemDelegate::paint(painter, indented, index);
     }
 };
 
