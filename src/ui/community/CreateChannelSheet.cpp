@@ -6,6 +6,7 @@
 #include "ui/kit/NativeField.h"
 #include "ui/kit/SegmentedControl.h"
 #include "ui/style/WidgetTheme.h"
+#include "ui/style/ZorvikFont.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,6 +23,7 @@ CreateChannelSheet::CreateChannelSheet(ZorvikStore& store, QWidget* parent)
 
     auto* typeLabel = new QLabel(QStringLiteral("Typ"), this);
     typeLabel->setTextFormat(Qt::PlainText);
+    typeLabel->setFont(ZorvikFont::system(13));
     m_type->setObjectName(QStringLiteral("channelTypePicker"));
     m_type->setAccessibleName(typeLabel->text());
     m_type->addSegment(QStringLiteral("Textkanal"), QStringLiteral("text"));

@@ -51,6 +51,7 @@ CreateOrJoinServerSheet::CreateOrJoinServerSheet(ZorvikStore& store, QWidget* pa
 
     auto* templateLabel = new QLabel(QStringLiteral("Vorlage"), createGroup->plate());
     templateLabel->setTextFormat(Qt::PlainText);
+    templateLabel->setFont(ZorvikFont::system(13));
     m_template = new ChoicePicker(createGroup->plate());
     m_template->setObjectName(QStringLiteral("templatePicker"));
     m_template->setAccessibleName(templateLabel->text());
