@@ -19,7 +19,6 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QTest>
 
 using namespace zorvik::test;
@@ -162,24 +161,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("option1");
         QTest::addColumn<QString>("option2");
         QTest::addColumn<bool>("enabled");
-        QTest::newRow("all typed") << "Wann?"
-                                   << "Mo"
-                                   << "Di" << true;
-        QTest::newRow("no question") << ""
-                                     << "Mo"
-                                     << "Di" << false;
-        QTest::newRow("no first option") << "Wann?"
-                                         << ""
-                                         << "Di" << false;
-        QTest::newRow("no second option") << "Wann?"
-                                          << "Mo"
-                                          << "" << false;
-        QTest::newRow("blank second option") << "Wann?"
-                                             << "Mo"
-                                             << "  " << true;
-        QTest::newRow("blank question") << " "
-                                        << "Mo"
-                                        << "Di" << true;
+        QTest::newRow("all typed") << u"Wann?"_s << u"Mo"_s << u"Di"_s << true;
+        QTest::newRow("no question") << u""_s << u"Mo"_s << u"Di"_s << false;
+        QTest::newRow("no first option") << u"Wann?"_s << u""_s << u"Di"_s << false;
+        QTest::newRow("no second option") << u"Wann?"_s << u"Mo"_s << u""_s << false;
+        QTest::newRow("blank second option") << u"Wann?"_s << u"Mo"_s << u"  "_s << true;
+        QTest::newRow("blank question") << u" "_s << u"Mo"_s << u"Di"_s << true;
     }
     void pollNeedsQuestionAndTwoOptionsAsTyped()
     {
@@ -200,13 +187,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("tag");
         QTest::addColumn<bool>("isPublic");
-        QTest::newRow("untouched") << QString() << "gaming" << false;
-        QTest::newRow("Leer") << "Leer"
-                              << "blank" << true;
-        QTest::newRow("Community") << "Community"
-                                   << "community" << false;
-        QTest::newRow("Projekt") << "Projekt"
-                                 << "study" << true;
+        QTest::newRow("untouched") << QString() << u"gaming"_s << false;
+        QTest::newRow("Leer") << u"Leer"_s << u"blank"_s << true;
+        QTest::newRow("Community") << u"Community"_s << u"community"_s << false;
+        QTest::newRow("Projekt") << u"Projekt"_s << u"study"_s << true;
     }
     void createServerSendsTheTagAndTheNameAsTyped()
     {
@@ -314,10 +298,10 @@ private Q_SLOTS:
         QTest::addColumn<Sheet>("sheet");
         QTest::addColumn<QString>("closeButton");
         QTest::addColumn<QStringList>("fields");
-        QTest::newRow("server") << Sheet::server << "closeButton"
+        QTest::newRow("server") << Sheet::server << u"closeButton"_s
                                 << QStringList{"serverNameField", "inviteCodeField"};
-        QTest::newRow("channel") << Sheet::channel << "cancelButton" << QStringList{"channelNameField"};
-        QTest::newRow("poll") << Sheet::poll << "cancelButton"
+        QTest::newRow("channel") << Sheet::channel << u"cancelButton"_s << QStringList{"channelNameField"};
+        QTest::newRow("poll") << Sheet::poll << u"cancelButton"_s
                               << QStringList{"questionField", "option1Field", "option2Field", "option3Field"};
     }
     void closingAndReturnNeverReachTheStore()
@@ -393,12 +377,9 @@ private Q_SLOTS:
         QTest::addColumn<int>("width");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("firstField");
-        QTest::newRow("server") << Sheet::server << 420 << "Server hinzufügen"
-                                << "serverNameField";
-        QTest::newRow("channel") << Sheet::channel << 360 << "Kanal erstellen"
-                                 << "channelNameField";
-        QTest::newRow("poll") << Sheet::poll << 380 << "Abstimmung"
-                              << "questionField";
+        QTest::newRow("server") << Sheet::server << 420 << u"Server hinzufügen"_s << u"serverNameField"_s;
+        QTest::newRow("channel") << Sheet::channel << 360 << u"Kanal erstellen"_s << u"channelNameField"_s;
+        QTest::newRow("poll") << Sheet::poll << 380 << u"Abstimmung"_s << u"questionField"_s;
     }
     void sheetsLookAndAreReachable()
     {
