@@ -17,13 +17,12 @@ class CreatePollSheet : public SheetColumn
 public:
     explicit CreatePollSheet(ZorvikStore& store, QWidget* parent = nullptr);
 
-    // The options as they are sent: trimmed of spaces and tabs, the empty ones left out, in order.
-    static QStringList pollOptions(const QStringList& typed);
-
 protected:
     void applyTheme() override;
 
 private:
+    // The options as they are sent: trimmed of spaces and tabs, the empty ones left out, in order.
+    static QStringList pollOptions(const QStringList& typed);
     void updateEnabled();
     void send();
 
