@@ -143,6 +143,8 @@ bool ZorvikTestServer::handle(const RecordedRequest& request, bool upgrade, QPoi
     if (!answer)
         answer = SocialApi(m_workspace, m_sessions, *m_hub).answer(request);
     if (!answer)
+        answer = m_releases.answer(request);
+    if (!answer)
         answer = m_api.answer(request);
     if (answer->delayMs <= 0) {
         HttpFront::send(socket, *answer);

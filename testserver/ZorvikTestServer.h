@@ -3,6 +3,7 @@
 #include "DemoApi.h"
 #include "DemoWorkspace.h"
 #include "RecordedRequest.h"
+#include "ReleaseShelf.h"
 #include "ScriptedAnswer.h"
 #include "SessionBook.h"
 
@@ -67,6 +68,8 @@ public:
     QString createInvite(const QString& serverId) { return m_workspace.createInvite(serverId); }
 
     DemoWorkspace& workspace() { return m_workspace; }
+    // Client releases and their archives.
+    ReleaseShelf& releases() { return m_releases; }
 
 private:
     bool handle(const RecordedRequest& request, bool upgrade, QPointer<QTcpSocket> socket);
@@ -77,6 +80,7 @@ private:
     DemoWorkspace m_workspace;
     SessionBook m_sessions;
     DemoApi m_api;
+    ReleaseShelf m_releases;
     HttpFront* m_front = nullptr;
     RealtimeHub* m_hub = nullptr;
     MessagesApi* m_messages = nullptr;

@@ -66,12 +66,12 @@ QImage acceptedDownload(const QByteArray& body, const QString& path)
 } // namespace
 
 LocalCache::LocalCache(QString dir, QString apiBase)
-    : m_dir(std::move(dir)), m_imgDir(m_dir + QStringLiteral("/ImageCache")), m_apiBase(std::move(apiBase)),
-      m_memImages(memoryImageLimit)
+    : m_dir(std::move(dir)),
+      m_pictures(std::make_shared<Pictures>(m_dir + QStringLiteral("/ImageCache"), std::move(apiBase)))
 {
     QDir().mkpath(QFileInfo(m_dir).absolutePath());
     makeOwnerOnlyFolder(m_dir);
-    makeOwnerOnlyFolder(m_imgDir);
+    makeOwnerOnlyFolder(m_pictures->imageDir);
 }
 
 LocalCache::~LocalCache() = default;
@@ -111,16 +111,17 @@ QCoro::Task<std::optional<QImage>> LocalCache::fetchImage(QString urlStr)
 {
     if (urlStr.isEmpty())
         co_return std::nullopt;
-    const std::optional<QString> full = fullUrl(urlStr);
+    const std::shared_ptr<Pictures> pictures = m_pictures;
+    const std::optional<QString> full = pictures->fullUrl(urlStr);
     if (!full)
         co_return std::nullopt;
-    if (std::optional<QImage> image = remembered(*full))
+    if (std::optional<QImage> image = pictures->remembered(*full))
         co_return image;
 
-    const QString path = imagePath(*full);
+    const QString path = pictures->imagePath(*full);
     const QImage fromDisk = co_await QtConcurrent::run(&decodedFile, path);
     if (!fromDisk.isNull()) {
-        remember(*full, fromDisk);
+        pictures->remember(*full, fromDisk);
         co_return fromDisk;
     }
 
@@ -129,7 +130,7 @@ QCoro::Task<std::optional<QImage>> LocalCache::fetchImage(QString urlStr)
         co_return std::nullopt;
     QNetworkRequest request(url);
     request.setTransferTimeout(downloadTimeoutMs);
-    std::unique_ptr<QNetworkReply> reply(network().get(request));
+    std::unique_ptr<QNetworkReply> reply(pictures->network().get(request));
     co_await reply.get();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (reply->error() != QNetworkReply::NoError || !status.isValid() || status.toInt() < 200 ||
@@ -139,45 +140,49 @@ QCoro::Task<std::optional<QImage>> LocalCache::fetchImage(QString urlStr)
     const QImage downloaded = co_await QtConcurrent::run(&acceptedDownload, reply->readAll(), path);
     if (downloaded.isNull())
         co_return std::nullopt;
-    remember(*full, downloaded);
+    pictures->remember(*full, downloaded);
     co_return downloaded;
 }
 
-std::optional<QString> LocalCache::fullUrl(const QString& urlStr) const
+LocalCache::Pictures::Pictures(QString imageDir, QString apiBase)
+    : imageDir(std::move(imageDir)), apiBase(std::move(apiBase)), memoryImages(memoryImageLimit)
+{}
+
+std::optional<QString> LocalCache::Pictures::fullUrl(const QString& urlStr) const
 {
     if (urlStr.startsWith(QStringLiteral("http")))
         return urlStr;
-    QString full = m_apiBase + urlStr;
+    QString full = apiBase + urlStr;
     // A relative text must not move the request to another server ("@other.host", ".other.host",
     // a port): then there is no picture rather than a request elsewhere.
-    if (QUrl(full).authority() != QUrl(m_apiBase).authority())
+    if (QUrl(full).authority() != QUrl(apiBase).authority())
         return std::nullopt;
     return full;
 }
 
-QString LocalCache::imagePath(const QString& fullUrl) const
+QString LocalCache::Pictures::imagePath(const QString& fullUrl) const
 {
-    return m_imgDir + u'/' + sha256Hex(fullUrl.toUtf8());
+    return imageDir + u'/' + sha256Hex(fullUrl.toUtf8());
 }
 
-std::optional<QImage> LocalCache::remembered(const QString& fullUrl) const
+std::optional<QImage> LocalCache::Pictures::remembered(const QString& fullUrl) const
 {
-    QMutexLocker lock(&m_memoryLock);
-    if (const QImage* image = m_memImages.object(fullUrl))
+    QMutexLocker lock(&memoryLock);
+    if (const QImage* image = memoryImages.object(fullUrl))
         return *image;
     return std::nullopt;
 }
 
-void LocalCache::remember(const QString& fullUrl, const QImage& image)
+void LocalCache::Pictures::remember(const QString& fullUrl, const QImage& image)
 {
-    QMutexLocker lock(&m_memoryLock);
-    m_memImages.insert(fullUrl, new QImage(image));
+    QMutexLocker lock(&memoryLock);
+    memoryImages.insert(fullUrl, new QImage(image));
 }
 
-QNetworkAccessManager& LocalCache::network()
+QNetworkAccessManager& LocalCache::Pictures::network()
 {
     // Its own manager: pictures go out as plain GETs, without the session's headers or cookies.
-    if (!m_network)
-        m_network = std::make_unique<QNetworkAccessManager>();
-    return *m_network;
+    if (!networkManager)
+        networkManager = std::make_unique<QNetworkAccessManager>();
+    return *networkManager;
 }

@@ -36,19 +36,27 @@ public:
     QCoro::Task<std::optional<QImage>> fetchImage(QString urlStr);
 
     QString directory() const { return m_dir; }
-    QString imageDirectory() const { return m_imgDir; }
+    QString imageDirectory() const { return m_pictures->imageDir; }
 
 private:
-    std::optional<QString> fullUrl(const QString& urlStr) const;
-    QString imagePath(const QString& fullUrl) const;
-    std::optional<QImage> remembered(const QString& fullUrl) const;
-    void remember(const QString& fullUrl, const QImage& image);
-    QNetworkAccessManager& network();
+    // What a picture fetch works with. Each fetch holds it until it ends, so a cache that goes away
+    // while a download or decode is under way leaves that fetch safe to finish.
+    struct Pictures
+    {
+        Pictures(QString imageDir, QString apiBase);
+        std::optional<QString> fullUrl(const QString& urlStr) const;
+        QString imagePath(const QString& fullUrl) const;
+        std::optional<QImage> remembered(const QString& fullUrl) const;
+        void remember(const QString& fullUrl, const QImage& image);
+        QNetworkAccessManager& network();
+
+        QString imageDir;
+        QString apiBase;
+        mutable QMutex memoryLock;
+        QCache<QString, QImage> memoryImages;
+        std::unique_ptr<QNetworkAccessManager> networkManager;
+    };
 
     QString m_dir;
-    QString m_imgDir;
-    QString m_apiBase;
-    mutable QMutex m_memoryLock;
-    QCache<QString, QImage> m_memImages;
-    std::unique_ptr<QNetworkAccessManager> m_network;
+    std::shared_ptr<Pictures> m_pictures;
 };

@@ -1,8 +1,16 @@
 #pragma once
 
 #include "model/ZorvikEndpoints.h"
+#include "model/ZorvikAttachment.h"
+#include "model/ZorvikChannel.h"
+#include "model/ZorvikDiscoverServer.h"
+#include "model/ZorvikDm.h"
+#include "model/ZorvikFriend.h"
+#include "model/ZorvikMessage.h"
+#include "model/ZorvikServer.h"
 #include "model/ZorvikTheme.h"
-#include "model/ZorvikRecords.h"
+#include "model/ZorvikUser.h"
+#include "model/ZorvikVoiceParticipant.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
@@ -60,6 +68,10 @@ using ZorvikHeaderList = QList<QPair<QByteArray, QByteArray>>;
 
 // The client's single state object. Every assignment to an observable property notifies,
 // also when the value is equal; each property has its own signal, and changed() covers them all.
+//
+// For views: connect to the per-property signals of what you show (serversChanged, messagesChanged,
+// ...), never to changed(): one realtime event assigns several properties and would rebuild you
+// several times. Compare before rebuilding, since equal assignments notify too.
 class ZorvikStore : public QObject
 {
     Q_OBJECT
@@ -302,6 +314,33 @@ Q_SIGNALS:
     void pendingInviteCodeChanged();
 
 private:
+    using Notifier = void (ZorvikStore::*)();
+    // Emits the property's own signal, then the aggregate one.
+    void notify(Notifier propertyChanged)
+    {
+        Q_EMIT(this->*propertyChanged)();
+        Q_EMIT changed();
+    }
+    template <typename T> void assign(T& field, T value, Notifier propertyChanged)
+    {
+        field = std::move(value);
+        notify(propertyChanged);
+    }
+    template <typename T>
+    void editInPlace(T& field, const std::function<void(T&)>& edit, Notifier propertyChanged)
+    {
+        edit(field);
+        notify(propertyChanged);
+    }
+
+    // A load: acts only on status 200 and a readable answer; anything else ends silently in none.
+    // None also when the store is gone after the wait, so the caller may go on only with a value.
+    template <typename Response> QCoro::Task<std::optional<Response>> loadRecord(QString path);
+    // An action: an accepted (200 to 299) readable answer, else the server's error line as a toast;
+    // no HTTP answer at all and a store gone meanwhile end silently in none.
+    template <typename Response>
+    QCoro::Task<std::optional<Response>> performAction(QString method, QString path, QJsonObject body);
+
     QCoro::Task<> signInOrRegister(QString path, QJsonObject body);
     void persistTheme();
     void clearAccountState();
@@ -389,10 +428,10 @@ private:
     std::chrono::steady_clock::time_point m_lastTypingSentAt{};
     int m_uploadsRunning = 0; // isUploading holds while any of them runs
 
-    QPointer<QWebSocket> m_wsTask;
+    QPointer<QWebSocket> m_webSocket;
     QStringList m_wsOutbox; // text sent while the current connection is still handshaking
     QTimer* m_wsPingTimer = nullptr;
-    QTimer* m_reconnectTask = nullptr;
+    QTimer* m_reconnectTimer = nullptr;
     QTimer* m_voiceRejoinTimer = nullptr;
     std::optional<QString> m_voiceRejoinChannelId;
 };

@@ -2,6 +2,7 @@
 
 #include "NativeNotifier.h"
 #include "voice/VoiceEngineControl.h"
+#include "StoreRequests.h"
 #include "ZorvikResponses.h"
 
 #include <QJsonArray>
@@ -288,12 +289,8 @@ void ZorvikStore::onServerStructureUpdated(const QJsonObject& event)
 
 QCoro::Task<> ZorvikStore::refreshServer(QString serverId)
 {
-    QPointer<ZorvikStore> self(this);
-    const auto answer = co_await requestRaw(
-        QStringLiteral("GET"), QStringLiteral("/api/servers/") + pathSegment(serverId) + QStringLiteral("/summary"));
-    if (!self || !answer || answer->status != 200)
-        co_return;
-    const auto response = ServerResp::decode(answer->body);
+    const auto response = co_await loadRecord<ServerResp>(QStringLiteral("/api/servers/") + pathSegment(serverId) +
+                                                           QStringLiteral("/summary"));
     if (!response)
         co_return;
     for (qsizetype i = 0; i < m_servers.size(); ++i) {

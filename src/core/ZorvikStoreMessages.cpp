@@ -1,5 +1,6 @@
 #include "ZorvikStore.h"
 
+#include "StoreRequests.h"
 #include "ZorvikResponses.h"
 
 #include <QFile>
@@ -13,11 +14,6 @@ namespace {
 constexpr auto typingInterval = std::chrono::milliseconds(2800);
 
 const QString messagesPath = QStringLiteral("/api/messages/");
-
-bool accepted(int status)
-{
-    return status >= 200 && status <= 299;
-}
 
 QString channelMessagesPath(const QString& channelId)
 {
@@ -91,11 +87,7 @@ QCoro::Task<> ZorvikStore::loadMessages(QString channelId, bool older)
     if (older && !m_messages.isEmpty())
         path += QStringLiteral("&before=") + QString::number(m_messages.first().created_at);
 
-    QPointer<ZorvikStore> self(this);
-    const auto answer = co_await requestRaw(QStringLiteral("GET"), path);
-    if (!self || !answer || answer->status != 200)
-        co_return;
-    auto page = MessagesPageResp::decode(answer->body);
+    auto page = co_await loadRecord<MessagesPageResp>(path);
     if (!page)
         co_return;
 
@@ -153,7 +145,7 @@ QCoro::Task<> ZorvikStore::sendOrEditMessage()
         // Bodies are built outside co_await: GCC 12 cannot keep an initializer list across a suspension.
         const QJsonObject body{{QStringLiteral("content"), text}};
         const auto answer = co_await requestRaw(QStringLiteral("PATCH"), messagePath(target.id), body);
-        if (!self || (answer && accepted(answer->status)))
+        if (!self || (answer && isAcceptedStatus(answer->status)))
             co_return;
         if (answer)
             showToast(QStringLiteral("Bearbeitung fehlgeschlagen."));
@@ -181,7 +173,7 @@ QCoro::Task<> ZorvikStore::sendOrEditMessage()
     setPendingAttachments({});
 
     const auto answer = co_await requestRaw(QStringLiteral("POST"), channelMessagesPath(channelId), body);
-    if (!self || (answer && accepted(answer->status)))
+    if (!self || (answer && isAcceptedStatus(answer->status)))
         co_return;
     if (answer)
         showToast(extractApiError(answer->body));
@@ -229,7 +221,7 @@ QCoro::Task<> ZorvikStore::uploadFile(QString localPath)
     if (!answer) {
         showToast(QStringLiteral("Upload fehlgeschlagen."));
     } else if (const auto upload =
-                   accepted(answer->status) ? UploadResp::decode(answer->body) : std::nullopt) {
+                   isAcceptedStatus(answer->status) ? UploadResp::decode(answer->body) : std::nullopt) {
         editPendingAttachments([&](QList<ZorvikAttachment>& pending) { pending.append(upload->file); });
     } else {
         showToast(extractApiError(answer->body));
@@ -271,12 +263,8 @@ QCoro::Task<> ZorvikStore::togglePin(QString messageId)
 
 QCoro::Task<> ZorvikStore::loadPinnedMessages(QString channelId)
 {
-    QPointer<ZorvikStore> self(this);
-    const auto answer = co_await requestRaw(QStringLiteral("GET"),
-                                            channelMessagesPath(channelId) + QStringLiteral("?pinned=1"));
-    if (!self || !answer || answer->status != 200)
-        co_return;
-    if (auto pins = PinnedResp::decode(answer->body))
+    if (auto pins =
+            co_await loadRecord<PinnedResp>(channelMessagesPath(channelId) + QStringLiteral("?pinned=1")))
         setPinnedMessages(std::move(pins->messages));
 }
 
@@ -293,11 +281,7 @@ QCoro::Task<> ZorvikStore::searchMessages(QString query)
     else if (m_activeChannelId)
         path += QStringLiteral("&channel_id=") + queryValue(*m_activeChannelId);
 
-    QPointer<ZorvikStore> self(this);
-    const auto answer = co_await requestRaw(QStringLiteral("GET"), path);
-    if (!self || !answer || answer->status != 200)
-        co_return;
-    if (auto found = SearchResp::decode(answer->body))
+    if (auto found = co_await loadRecord<SearchResp>(path))
         setSearchResults(found->results.value_or(QList<ZorvikMessage>{}));
 }
 

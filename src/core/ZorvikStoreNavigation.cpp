@@ -1,15 +1,11 @@
 #include "ZorvikStore.h"
 
+#include "StoreRequests.h"
 #include "ZorvikResponses.h"
 
 #include <QJsonDocument>
 
 namespace {
-
-bool accepted(int status)
-{
-    return status >= 200 && status <= 299;
-}
 
 // "/api/servers/<id>/<route>", the id as one segment.
 QString serverRoute(const QString& serverId, QLatin1StringView route)
@@ -139,22 +135,13 @@ void ZorvikStore::zeroDmUnread(const QString& id)
 
 QCoro::Task<> ZorvikStore::loadDiscoverServers()
 {
-    QPointer<ZorvikStore> self(this);
-    const auto answer = co_await requestRaw(QStringLiteral("GET"), QStringLiteral("/api/servers/discover"));
-    if (!self || !answer || answer->status != 200)
-        co_return;
-    if (auto response = DiscoverResp::decode(answer->body))
+    if (auto response = co_await loadRecord<DiscoverResp>(QStringLiteral("/api/servers/discover")))
         setDiscoverServers(std::move(response->servers));
 }
 
 QCoro::Task<> ZorvikStore::loadServerMembers(QString serverId)
 {
-    QPointer<ZorvikStore> self(this);
-    const auto answer =
-        co_await requestRaw(QStringLiteral("GET"), serverRoute(serverId, QLatin1StringView("details")));
-    if (!self || !answer || answer->status != 200)
-        co_return;
-    if (auto response = MembersResp::decode(answer->body))
+    if (auto response = co_await loadRecord<MembersResp>(serverRoute(serverId, QLatin1StringView("details"))))
         setServerMembers(std::move(response->members));
 }
 
@@ -163,15 +150,10 @@ QCoro::Task<> ZorvikStore::createServer(QString name, QString templateName, bool
     const QJsonObject body{{QStringLiteral("name"), name},
                            {QStringLiteral("template"), templateName},
                            {QStringLiteral("is_public"), isPublic}};
-    QPointer<ZorvikStore> self(this);
-    const auto answer = co_await requestRaw(QStringLiteral("POST"), QStringLiteral("/api/servers"), body);
-    if (!self || !answer)
+    const auto response =
+        co_await performAction<ServerResp>(QStringLiteral("POST"), QStringLiteral("/api/servers"), body);
+    if (!response)
         co_return;
-    const auto response = accepted(answer->status) ? ServerResp::decode(answer->body) : std::nullopt;
-    if (!response) {
-        showToast(extractApiError(answer->body));
-        co_return;
-    }
     editServers([&](QList<ZorvikServer>& servers) { servers.append(response->server); });
     selectServer(response->server);
 }
@@ -192,7 +174,7 @@ QCoro::Task<> ZorvikStore::createInviteForActiveServer()
                                 .value(QStringLiteral("invite"))
                                 .toObject()
                                 .value(QStringLiteral("code"));
-    if (!accepted(answer->status) || !code.isString()) {
+    if (!isAcceptedStatus(answer->status) || !code.isString()) {
         showToast(extractApiError(answer->body));
         co_return;
     }
@@ -209,16 +191,10 @@ QCoro::Task<> ZorvikStore::createChannel(QString name, QString type)
     const QString serverId = *m_activeServerId;
 
     const QJsonObject body{{QStringLiteral("name"), name}, {QStringLiteral("type"), type}};
-    QPointer<ZorvikStore> self(this);
-    const auto answer = co_await requestRaw(QStringLiteral("POST"),
-                                            serverRoute(serverId, QLatin1StringView("channels")), body);
-    if (!self || !answer)
+    const auto response = co_await performAction<ChannelCreatedResp>(
+        QStringLiteral("POST"), serverRoute(serverId, QLatin1StringView("channels")), body);
+    if (!response)
         co_return;
-    const auto response = accepted(answer->status) ? ChannelCreatedResp::decode(answer->body) : std::nullopt;
-    if (!response) {
-        showToast(extractApiError(answer->body));
-        co_return;
-    }
     // A server left while the request ran is not brought back.
     const qsizetype index = indexById(m_servers, serverId);
     if (index >= 0)
@@ -233,15 +209,10 @@ QCoro::Task<> ZorvikStore::leaveActiveServer()
         co_return;
     const QString serverId = *m_activeServerId;
 
-    QPointer<ZorvikStore> self(this);
-    const auto answer = co_await requestRaw(QStringLiteral("POST"),
-                                            serverRoute(serverId, QLatin1StringView("leave")), QJsonObject{});
-    if (!self || !answer)
+    const QJsonObject body;
+    if (!co_await performAction<NoAnswerRecord>(QStringLiteral("POST"),
+                                                serverRoute(serverId, QLatin1StringView("leave")), body))
         co_return;
-    if (!accepted(answer->status)) {
-        showToast(extractApiError(answer->body));
-        co_return;
-    }
     // The voice room stays joined; leaving it is the user's own step.
     editServers([&](QList<ZorvikServer>& servers) {
         servers.removeIf([&](const ZorvikServer& server) { return server.id == serverId; });
@@ -251,16 +222,11 @@ QCoro::Task<> ZorvikStore::leaveActiveServer()
 
 QCoro::Task<> ZorvikStore::joinPublicServer(QString serverId)
 {
-    QPointer<ZorvikStore> self(this);
-    const auto answer = co_await requestRaw(
-        QStringLiteral("POST"), serverRoute(serverId, QLatin1StringView("join-public")), QJsonObject{});
-    if (!self || !answer)
+    const QJsonObject body;
+    const auto response = co_await performAction<ServerResp>(
+        QStringLiteral("POST"), serverRoute(serverId, QLatin1StringView("join-public")), body);
+    if (!response)
         co_return;
-    const auto response = accepted(answer->status) ? ServerResp::decode(answer->body) : std::nullopt;
-    if (!response) {
-        showToast(extractApiError(answer->body));
-        co_return;
-    }
     putJoinedServer(response->server);
     selectServer(response->server);
 }

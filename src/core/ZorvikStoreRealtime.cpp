@@ -21,11 +21,11 @@ void ZorvikStore::setUpRealtimeTimers()
     connect(m_wsPingTimer, &QTimer::timeout, this,
             [this] { sendWs(QJsonObject{{QStringLiteral("type"), QStringLiteral("ping")}}); });
 
-    m_reconnectTask = new QTimer(this);
-    m_reconnectTask->setSingleShot(true);
-    m_reconnectTask->setTimerType(Qt::PreciseTimer);
-    m_reconnectTask->setInterval(reconnectDelayMs);
-    connect(m_reconnectTask, &QTimer::timeout, this, &ZorvikStore::reconnectNow);
+    m_reconnectTimer = new QTimer(this);
+    m_reconnectTimer->setSingleShot(true);
+    m_reconnectTimer->setTimerType(Qt::PreciseTimer);
+    m_reconnectTimer->setInterval(reconnectDelayMs);
+    connect(m_reconnectTimer, &QTimer::timeout, this, &ZorvikStore::reconnectNow);
 
     m_voiceRejoinTimer = new QTimer(this);
     m_voiceRejoinTimer->setSingleShot(true);
@@ -54,7 +54,7 @@ void ZorvikStore::connectWebSocket()
     request.setRawHeader("Origin", m_endpoints.apiBase.toUtf8());
 
     auto* socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
-    m_wsTask = socket;
+    m_webSocket = socket;
     m_wsOutbox.clear();
 
     // Qt has no handshake time-out of its own.
@@ -65,7 +65,7 @@ void ZorvikStore::connectWebSocket()
 
     connect(socket, &QWebSocket::connected, this, [this, socket, handshake] {
         handshake->stop();
-        if (m_wsTask != socket)
+        if (m_webSocket != socket)
             return;
         // Qt drops text sent before the handshake completes; what was sent meanwhile goes out now.
         const QStringList outbox = std::exchange(m_wsOutbox, {});
@@ -73,19 +73,19 @@ void ZorvikStore::connectWebSocket()
             socket->sendTextMessage(text);
     });
     connect(socket, &QWebSocket::textMessageReceived, this, [this, socket](const QString& text) {
-        if (m_wsTask != socket)
+        if (m_webSocket != socket)
             return;
         setConnectionOnline(true);
         handleWsEvent(text.toUtf8());
     });
     connect(socket, &QWebSocket::binaryMessageReceived, this, [this, socket](const QByteArray&) {
-        if (m_wsTask != socket)
+        if (m_webSocket != socket)
             return;
         setConnectionOnline(true);
     });
     // Qt reports every failure, and also our own close, as disconnected; only the current socket counts.
     connect(socket, &QWebSocket::disconnected, this, [this, socket] {
-        if (m_wsTask != socket)
+        if (m_webSocket != socket)
             return;
         // The failed socket stays until the reconnect replaces it, but is never listened to again.
         disconnect(socket, nullptr, this, nullptr);
@@ -107,10 +107,10 @@ void ZorvikStore::cancelVoiceRejoin()
 void ZorvikStore::disconnectWebSocket()
 {
     m_wsPingTimer->stop();
-    m_reconnectTask->stop();
+    m_reconnectTimer->stop();
     cancelVoiceRejoin();
-    if (QWebSocket* socket = m_wsTask) {
-        m_wsTask = nullptr;
+    if (QWebSocket* socket = m_webSocket) {
+        m_webSocket = nullptr;
         m_wsOutbox.clear();
         disconnect(socket, nullptr, this, nullptr);
         socket->close(QWebSocketProtocol::CloseCodeGoingAway);
@@ -121,9 +121,9 @@ void ZorvikStore::disconnectWebSocket()
 
 void ZorvikStore::scheduleReconnect()
 {
-    if (!m_isAuthenticated || m_reconnectTask->isActive())
+    if (!m_isAuthenticated || m_reconnectTimer->isActive())
         return;
-    m_reconnectTask->start();
+    m_reconnectTimer->start();
 }
 
 void ZorvikStore::reconnectNow()
@@ -139,7 +139,7 @@ void ZorvikStore::reconnectNow()
 
 void ZorvikStore::sendWs(const QJsonObject& message)
 {
-    QWebSocket* socket = m_wsTask;
+    QWebSocket* socket = m_webSocket;
     if (!socket)
         return;
     const QString text = QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact));

@@ -2,6 +2,7 @@
 
 #include "KeychainStore.h"
 #include "LocalCache.h"
+#include "StoreRequests.h"
 #include "ZorvikResponses.h"
 
 #include <QJsonDocument>
@@ -203,21 +204,13 @@ QCoro::Task<> ZorvikStore::joinInvite(QString text)
     if (code.isEmpty())
         co_return;
 
-    QPointer<ZorvikStore> self(this);
-    const auto answer = co_await requestRaw(
-        QStringLiteral("POST"), QStringLiteral("/api/invites/") + pathSegment(code) + QStringLiteral("/join"),
-        QJsonObject{});
-    if (!self || !answer)
+    const QJsonObject body;
+    const auto response = co_await performAction<ServerResp>(
+        QStringLiteral("POST"), QStringLiteral("/api/invites/") + pathSegment(code) + QStringLiteral("/join"), body);
+    if (!response)
         co_return;
-
-    if (answer->status >= 200 && answer->status <= 299) {
-        if (const auto response = ServerResp::decode(answer->body)) {
-            const ZorvikServer& server = response->server;
-            putJoinedServer(server);
-            selectServer(server);
-            showToast(QStringLiteral("Server ") + server.name + QStringLiteral(" beigetreten."));
-            co_return;
-        }
-    }
-    showToast(extractApiError(answer->body));
+    const ZorvikServer& server = response->server;
+    putJoinedServer(server);
+    selectServer(server);
+    showToast(QStringLiteral("Server ") + server.name + QStringLiteral(" beigetreten."));
 }

@@ -1,15 +1,7 @@
 #include "ZorvikStore.h"
 
+#include "StoreRequests.h"
 #include "ZorvikResponses.h"
-
-namespace {
-
-bool accepted(int status)
-{
-    return status >= 200 && status <= 299;
-}
-
-} // namespace
 
 QCoro::Task<> ZorvikStore::sendFriendRequest(QString username)
 {
@@ -19,26 +11,16 @@ QCoro::Task<> ZorvikStore::sendFriendRequest(QString username)
         co_return;
 
     const QJsonObject body{{QStringLiteral("username"), name}};
-    QPointer<ZorvikStore> self(this);
-    const auto answer =
-        co_await requestRaw(QStringLiteral("POST"), QStringLiteral("/api/friends/request"), body);
-    if (!self || !answer)
+    if (!co_await performAction<NoAnswerRecord>(QStringLiteral("POST"),
+                                                QStringLiteral("/api/friends/request"), body))
         co_return;
-    if (!accepted(answer->status)) {
-        showToast(extractApiError(answer->body));
-        co_return;
-    }
     showToast(QStringLiteral("Freundschaftsanfrage gesendet."));
     co_await refreshFriends();
 }
 
 QCoro::Task<> ZorvikStore::refreshFriends()
 {
-    QPointer<ZorvikStore> self(this);
-    const auto answer = co_await requestRaw(QStringLiteral("GET"), QStringLiteral("/api/friends"));
-    if (!self || !answer || answer->status != 200)
-        co_return;
-    if (auto response = FriendsResp::decode(answer->body))
+    if (auto response = co_await loadRecord<FriendsResp>(QStringLiteral("/api/friends")))
         setFriends(std::move(response->friends));
 }
 
@@ -56,15 +38,10 @@ QCoro::Task<> ZorvikStore::respondFriendRequest(QString userId, QString action)
 QCoro::Task<> ZorvikStore::openOrCreateDm(QString targetUserId)
 {
     const QJsonObject body{{QStringLiteral("user_id"), targetUserId}};
-    QPointer<ZorvikStore> self(this);
-    const auto answer = co_await requestRaw(QStringLiteral("POST"), QStringLiteral("/api/dms"), body);
-    if (!self || !answer)
+    const auto response =
+        co_await performAction<DmResp>(QStringLiteral("POST"), QStringLiteral("/api/dms"), body);
+    if (!response)
         co_return;
-    const auto response = accepted(answer->status) ? DmResp::decode(answer->body) : std::nullopt;
-    if (!response) {
-        showToast(extractApiError(answer->body));
-        co_return;
-    }
     const ZorvikDm& dm = response->dm;
     editDms([&](QList<ZorvikDm>& dms) {
         for (ZorvikDm& existing : dms) {
@@ -86,15 +63,10 @@ QCoro::Task<> ZorvikStore::updateProfile(QString displayName, QString status, QS
                            {QStringLiteral("status"), status},
                            {QStringLiteral("custom_status"), customStatus},
                            {QStringLiteral("bio"), bio}};
-    QPointer<ZorvikStore> self(this);
-    const auto answer = co_await requestRaw(QStringLiteral("PATCH"), QStringLiteral("/api/users/me"), body);
-    if (!self || !answer)
+    auto response =
+        co_await performAction<UserResp>(QStringLiteral("PATCH"), QStringLiteral("/api/users/me"), body);
+    if (!response)
         co_return;
-    const auto response = accepted(answer->status) ? UserResp::decode(answer->body) : std::nullopt;
-    if (!response) {
-        showToast(extractApiError(answer->body));
-        co_return;
-    }
     setMe(std::move(response->user));
     showToast(QStringLiteral("Profil gespeichert."));
 }

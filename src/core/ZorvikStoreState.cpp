@@ -56,8 +56,7 @@ void ZorvikStore::appendMessage(const ZorvikMessage& message)
 {
     m_messages.append(message);
     m_messageIds.insert(message.id);
-    Q_EMIT messagesChanged();
-    Q_EMIT changed();
+    notify(&ZorvikStore::messagesChanged);
 }
 
 void ZorvikStore::rebuildMessageIndex()
@@ -135,351 +134,254 @@ void ZorvikStore::setTheme(ZorvikTheme value)
 {
     m_theme = value;
     persistTheme();
-    Q_EMIT themeChanged();
-    Q_EMIT changed();
+    notify(&ZorvikStore::themeChanged);
 }
 
 void ZorvikStore::setIsAuthenticated(bool value)
 {
-    m_isAuthenticated = value;
-    Q_EMIT isAuthenticatedChanged();
-    Q_EMIT changed();
+    assign(m_isAuthenticated, std::move(value), &ZorvikStore::isAuthenticatedChanged);
 }
 
 void ZorvikStore::setIsBootstrapping(bool value)
 {
-    m_isBootstrapping = value;
-    Q_EMIT isBootstrappingChanged();
-    Q_EMIT changed();
+    assign(m_isBootstrapping, std::move(value), &ZorvikStore::isBootstrappingChanged);
 }
 
 void ZorvikStore::setRegistrationOpen(bool value)
 {
-    m_registrationOpen = value;
-    Q_EMIT registrationOpenChanged();
-    Q_EMIT changed();
+    assign(m_registrationOpen, std::move(value), &ZorvikStore::registrationOpenChanged);
 }
 
 void ZorvikStore::setConnectionOnline(bool value)
 {
-    m_connectionOnline = value;
-    Q_EMIT connectionOnlineChanged();
-    Q_EMIT changed();
+    assign(m_connectionOnline, std::move(value), &ZorvikStore::connectionOnlineChanged);
 }
 
 void ZorvikStore::setAuthError(std::optional<QString> value)
 {
-    m_authError = std::move(value);
-    Q_EMIT authErrorChanged();
-    Q_EMIT changed();
+    assign(m_authError, std::move(value), &ZorvikStore::authErrorChanged);
 }
 
 void ZorvikStore::setToastMessage(std::optional<QString> value)
 {
-    m_toastMessage = std::move(value);
-    Q_EMIT toastMessageChanged();
-    Q_EMIT changed();
+    assign(m_toastMessage, std::move(value), &ZorvikStore::toastMessageChanged);
 }
 
 void ZorvikStore::setMe(std::optional<ZorvikUser> value)
 {
-    m_me = std::move(value);
-    Q_EMIT meChanged();
-    Q_EMIT changed();
+    assign(m_me, std::move(value), &ZorvikStore::meChanged);
 }
 
 void ZorvikStore::setServers(QList<ZorvikServer> value)
 {
-    m_servers = std::move(value);
-    Q_EMIT serversChanged();
-    Q_EMIT changed();
+    assign(m_servers, std::move(value), &ZorvikStore::serversChanged);
 }
 
 void ZorvikStore::editServers(const std::function<void(QList<ZorvikServer>&)>& edit)
 {
-    edit(m_servers);
-    Q_EMIT serversChanged();
-    Q_EMIT changed();
+    editInPlace(m_servers, edit, &ZorvikStore::serversChanged);
 }
 
 void ZorvikStore::setDms(QList<ZorvikDm> value)
 {
-    m_dms = std::move(value);
-    Q_EMIT dmsChanged();
-    Q_EMIT changed();
+    assign(m_dms, std::move(value), &ZorvikStore::dmsChanged);
 }
 
 void ZorvikStore::editDms(const std::function<void(QList<ZorvikDm>&)>& edit)
 {
-    edit(m_dms);
-    Q_EMIT dmsChanged();
-    Q_EMIT changed();
+    editInPlace(m_dms, edit, &ZorvikStore::dmsChanged);
 }
 
 void ZorvikStore::setFriends(QList<ZorvikFriend> value)
 {
-    m_friends = std::move(value);
-    Q_EMIT friendsChanged();
-    Q_EMIT changed();
+    assign(m_friends, std::move(value), &ZorvikStore::friendsChanged);
 }
 
 void ZorvikStore::editFriends(const std::function<void(QList<ZorvikFriend>&)>& edit)
 {
-    edit(m_friends);
-    Q_EMIT friendsChanged();
-    Q_EMIT changed();
+    editInPlace(m_friends, edit, &ZorvikStore::friendsChanged);
 }
 
 void ZorvikStore::setDiscoverServers(QList<ZorvikDiscoverServer> value)
 {
-    m_discoverServers = std::move(value);
-    Q_EMIT discoverServersChanged();
-    Q_EMIT changed();
+    assign(m_discoverServers, std::move(value), &ZorvikStore::discoverServersChanged);
 }
 
 void ZorvikStore::editDiscoverServers(const std::function<void(QList<ZorvikDiscoverServer>&)>& edit)
 {
-    edit(m_discoverServers);
-    Q_EMIT discoverServersChanged();
-    Q_EMIT changed();
+    editInPlace(m_discoverServers, edit, &ZorvikStore::discoverServersChanged);
 }
 
 void ZorvikStore::setVoiceRooms(VoiceRoomMap value)
 {
-    m_voiceRooms = std::move(value);
-    Q_EMIT voiceRoomsChanged();
-    Q_EMIT changed();
+    assign(m_voiceRooms, std::move(value), &ZorvikStore::voiceRoomsChanged);
 }
 
 void ZorvikStore::editVoiceRooms(const std::function<void(VoiceRoomMap&)>& edit)
 {
-    edit(m_voiceRooms);
-    Q_EMIT voiceRoomsChanged();
-    Q_EMIT changed();
+    editInPlace(m_voiceRooms, edit, &ZorvikStore::voiceRoomsChanged);
 }
 
 void ZorvikStore::setActiveServerId(std::optional<QString> value)
 {
-    m_activeServerId = std::move(value);
-    Q_EMIT activeServerIdChanged();
-    Q_EMIT changed();
+    assign(m_activeServerId, std::move(value), &ZorvikStore::activeServerIdChanged);
 }
 
 void ZorvikStore::setActiveChannelId(std::optional<QString> value)
 {
-    m_activeChannelId = std::move(value);
-    Q_EMIT activeChannelIdChanged();
-    Q_EMIT changed();
+    assign(m_activeChannelId, std::move(value), &ZorvikStore::activeChannelIdChanged);
 }
 
 void ZorvikStore::setMainArea(MainArea value)
 {
-    m_mainArea = value;
-    Q_EMIT mainAreaChanged();
-    Q_EMIT changed();
+    assign(m_mainArea, std::move(value), &ZorvikStore::mainAreaChanged);
 }
 
 void ZorvikStore::setRightMode(RightSidebarMode value)
 {
-    m_rightMode = value;
-    Q_EMIT rightModeChanged();
-    Q_EMIT changed();
+    assign(m_rightMode, std::move(value), &ZorvikStore::rightModeChanged);
 }
 
 void ZorvikStore::setMessages(QList<ZorvikMessage> value)
 {
     m_messages = std::move(value);
     rebuildMessageIndex();
-    Q_EMIT messagesChanged();
-    Q_EMIT changed();
+    notify(&ZorvikStore::messagesChanged);
 }
 
 void ZorvikStore::editMessages(const std::function<void(QList<ZorvikMessage>&)>& edit)
 {
     edit(m_messages);
     rebuildMessageIndex();
-    Q_EMIT messagesChanged();
-    Q_EMIT changed();
+    notify(&ZorvikStore::messagesChanged);
 }
 
 void ZorvikStore::setHasMoreMessages(bool value)
 {
-    m_hasMoreMessages = value;
-    Q_EMIT hasMoreMessagesChanged();
-    Q_EMIT changed();
+    assign(m_hasMoreMessages, std::move(value), &ZorvikStore::hasMoreMessagesChanged);
 }
 
 void ZorvikStore::setPinnedMessages(QList<ZorvikMessage> value)
 {
-    m_pinnedMessages = std::move(value);
-    Q_EMIT pinnedMessagesChanged();
-    Q_EMIT changed();
+    assign(m_pinnedMessages, std::move(value), &ZorvikStore::pinnedMessagesChanged);
 }
 
 void ZorvikStore::editPinnedMessages(const std::function<void(QList<ZorvikMessage>&)>& edit)
 {
-    edit(m_pinnedMessages);
-    Q_EMIT pinnedMessagesChanged();
-    Q_EMIT changed();
+    editInPlace(m_pinnedMessages, edit, &ZorvikStore::pinnedMessagesChanged);
 }
 
 void ZorvikStore::setSearchResults(QList<ZorvikMessage> value)
 {
-    m_searchResults = std::move(value);
-    Q_EMIT searchResultsChanged();
-    Q_EMIT changed();
+    assign(m_searchResults, std::move(value), &ZorvikStore::searchResultsChanged);
 }
 
 void ZorvikStore::editSearchResults(const std::function<void(QList<ZorvikMessage>&)>& edit)
 {
-    edit(m_searchResults);
-    Q_EMIT searchResultsChanged();
-    Q_EMIT changed();
+    editInPlace(m_searchResults, edit, &ZorvikStore::searchResultsChanged);
 }
 
 void ZorvikStore::setServerMembers(QList<ZorvikUser> value)
 {
-    m_serverMembers = std::move(value);
-    Q_EMIT serverMembersChanged();
-    Q_EMIT changed();
+    assign(m_serverMembers, std::move(value), &ZorvikStore::serverMembersChanged);
 }
 
 void ZorvikStore::editServerMembers(const std::function<void(QList<ZorvikUser>&)>& edit)
 {
-    edit(m_serverMembers);
-    Q_EMIT serverMembersChanged();
-    Q_EMIT changed();
+    editInPlace(m_serverMembers, edit, &ZorvikStore::serverMembersChanged);
 }
 
 void ZorvikStore::setTypingUsers(TypingUserMap value)
 {
-    m_typingUsers = std::move(value);
-    Q_EMIT typingUsersChanged();
-    Q_EMIT changed();
+    assign(m_typingUsers, std::move(value), &ZorvikStore::typingUsersChanged);
 }
 
 void ZorvikStore::editTypingUsers(const std::function<void(TypingUserMap&)>& edit)
 {
-    edit(m_typingUsers);
-    Q_EMIT typingUsersChanged();
-    Q_EMIT changed();
+    editInPlace(m_typingUsers, edit, &ZorvikStore::typingUsersChanged);
 }
 
 void ZorvikStore::setComposerText(QString value)
 {
-    m_composerText = std::move(value);
-    Q_EMIT composerTextChanged();
-    Q_EMIT changed();
+    assign(m_composerText, std::move(value), &ZorvikStore::composerTextChanged);
 }
 
 void ZorvikStore::setReplyTarget(std::optional<ZorvikMessage> value)
 {
-    m_replyTarget = std::move(value);
-    Q_EMIT replyTargetChanged();
-    Q_EMIT changed();
+    assign(m_replyTarget, std::move(value), &ZorvikStore::replyTargetChanged);
 }
 
 void ZorvikStore::setEditingTarget(std::optional<ZorvikMessage> value)
 {
-    m_editingTarget = std::move(value);
-    Q_EMIT editingTargetChanged();
-    Q_EMIT changed();
+    assign(m_editingTarget, std::move(value), &ZorvikStore::editingTargetChanged);
 }
 
 void ZorvikStore::setPendingAttachments(QList<ZorvikAttachment> value)
 {
-    m_pendingAttachments = std::move(value);
-    Q_EMIT pendingAttachmentsChanged();
-    Q_EMIT changed();
+    assign(m_pendingAttachments, std::move(value), &ZorvikStore::pendingAttachmentsChanged);
 }
 
 void ZorvikStore::editPendingAttachments(const std::function<void(QList<ZorvikAttachment>&)>& edit)
 {
-    edit(m_pendingAttachments);
-    Q_EMIT pendingAttachmentsChanged();
-    Q_EMIT changed();
+    editInPlace(m_pendingAttachments, edit, &ZorvikStore::pendingAttachmentsChanged);
 }
 
 void ZorvikStore::setIsUploading(bool value)
 {
-    m_isUploading = value;
-    Q_EMIT isUploadingChanged();
-    Q_EMIT changed();
+    assign(m_isUploading, std::move(value), &ZorvikStore::isUploadingChanged);
 }
 
 void ZorvikStore::setConnectedVoiceChannelId(std::optional<QString> value)
 {
-    m_connectedVoiceChannelId = std::move(value);
-    Q_EMIT connectedVoiceChannelIdChanged();
-    Q_EMIT changed();
+    assign(m_connectedVoiceChannelId, std::move(value), &ZorvikStore::connectedVoiceChannelIdChanged);
 }
 
 void ZorvikStore::setIsMuted(bool value)
 {
-    m_isMuted = value;
-    Q_EMIT isMutedChanged();
-    Q_EMIT changed();
+    assign(m_isMuted, std::move(value), &ZorvikStore::isMutedChanged);
 }
 
 void ZorvikStore::setIsDeafened(bool value)
 {
-    m_isDeafened = value;
-    Q_EMIT isDeafenedChanged();
-    Q_EMIT changed();
+    assign(m_isDeafened, std::move(value), &ZorvikStore::isDeafenedChanged);
 }
 
 void ZorvikStore::setIncomingCallChannelId(std::optional<QString> value)
 {
-    m_incomingCallChannelId = std::move(value);
-    Q_EMIT incomingCallChannelIdChanged();
-    Q_EMIT changed();
+    assign(m_incomingCallChannelId, std::move(value), &ZorvikStore::incomingCallChannelIdChanged);
 }
 
 void ZorvikStore::setIncomingCallTitle(QString value)
 {
-    m_incomingCallTitle = std::move(value);
-    Q_EMIT incomingCallTitleChanged();
-    Q_EMIT changed();
+    assign(m_incomingCallTitle, std::move(value), &ZorvikStore::incomingCallTitleChanged);
 }
 
 void ZorvikStore::setShowSettingsSheet(bool value)
 {
-    m_showSettingsSheet = value;
-    Q_EMIT showSettingsSheetChanged();
-    Q_EMIT changed();
+    assign(m_showSettingsSheet, std::move(value), &ZorvikStore::showSettingsSheetChanged);
 }
 
 void ZorvikStore::setShowCreateServerSheet(bool value)
 {
-    m_showCreateServerSheet = value;
-    Q_EMIT showCreateServerSheetChanged();
-    Q_EMIT changed();
+    assign(m_showCreateServerSheet, std::move(value), &ZorvikStore::showCreateServerSheetChanged);
 }
 
 void ZorvikStore::setShowCreateChannelSheet(bool value)
 {
-    m_showCreateChannelSheet = value;
-    Q_EMIT showCreateChannelSheetChanged();
-    Q_EMIT changed();
+    assign(m_showCreateChannelSheet, std::move(value), &ZorvikStore::showCreateChannelSheetChanged);
 }
 
 void ZorvikStore::setShowPollSheet(bool value)
 {
-    m_showPollSheet = value;
-    Q_EMIT showPollSheetChanged();
-    Q_EMIT changed();
+    assign(m_showPollSheet, std::move(value), &ZorvikStore::showPollSheetChanged);
 }
 
 void ZorvikStore::setLightboxUrl(std::optional<QString> value)
 {
-    m_lightboxUrl = std::move(value);
-    Q_EMIT lightboxUrlChanged();
-    Q_EMIT changed();
+    assign(m_lightboxUrl, std::move(value), &ZorvikStore::lightboxUrlChanged);
 }
 
 void ZorvikStore::setPendingInviteCode(QString value)
 {
-    m_pendingInviteCode = std::move(value);
-    Q_EMIT pendingInviteCodeChanged();
-    Q_EMIT changed();
+    assign(m_pendingInviteCode, std::move(value), &ZorvikStore::pendingInviteCodeChanged);
 }

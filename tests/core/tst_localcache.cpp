@@ -227,6 +227,19 @@ private Q_SLOTS:
         QCOMPARE(picturesServed(), 1);
     }
 
+    void cacheGoneDuringADownloadLeavesTheFetchToFinish()
+    {
+        servePicture(answer(200, pngBytes(), "image/png", 300));
+        auto cache = makeCache();
+        QCoro::Task<std::optional<QImage>> running = cache->fetchImage(picturePath);
+        QVERIFY(zorvik::test::waitUntil([&] { return picturesServed() == 1; }));
+        cache.reset();
+        // The view that asked may be gone too; the fetch still ends cleanly with its picture.
+        const std::optional<QImage> image = QCoro::waitFor(std::move(running));
+        QVERIFY(image.has_value());
+        QCOMPARE(image->size(), QSize(4, 3));
+    }
+
     void laterRunIsAnsweredFromDiskThenMemory()
     {
         QVERIFY(fetch(*makeCache(), picturePath).has_value());

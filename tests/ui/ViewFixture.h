@@ -1,7 +1,9 @@
 #pragma once
 
 #include "StoreFixture.h"
+#include "core/ZorvikStore.h"
 #include "ui/kit/RemoteImageLoader.h"
+#include "ui/style/ZorvikPalette.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -31,6 +33,15 @@ inline ScriptedAnswer pictureAnswer(const QImage& image, int delayMs = 0)
     answer.contentType = "image/png";
     answer.delayMs = delayMs;
     return answer;
+}
+
+// Carries the store's theme into a widget's palette, as the root view does for the window, so a view
+// shown on its own follows the theme too.
+inline void followTheme(QWidget& widget, ZorvikStore& store)
+{
+    widget.setPalette(ZorvikPalette::forTheme(store.theme()));
+    QObject::connect(&store, &ZorvikStore::themeChanged, &widget,
+                     [&widget, &store] { widget.setPalette(ZorvikPalette::forTheme(store.theme())); });
 }
 
 // Saves what the widget shows to <build>/screenshots/<name>.png.

@@ -1,5 +1,6 @@
 // The sign-in card against the local server: tabs, enabling, Return, invite parking, themes.
 #include "StoreFixture.h"
+#include "ViewFixture.h"
 #include "TestSupport.h"
 #include "ui/kit/ActivitySpinner.h"
 #include "ui/shell/auth/AuthModeButton.h"
@@ -10,6 +11,7 @@
 #include "ui/kit/ThemeSwatch.h"
 #include "ui/shell/app/ZorvikRootView.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QCoroTask>
 #include <QDir>
@@ -40,17 +42,9 @@ struct AuthScreenHarness
         auto* layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(screen);
-        paintBackdrop();
-        QObject::connect(store.get(), &ZorvikStore::themeChanged, &window, [this] { paintBackdrop(); });
+        followTheme(window, *store);
         window.resize(900, 720);
         window.show();
-    }
-
-    void paintBackdrop()
-    {
-        QPalette palette = window.palette();
-        palette.setColor(QPalette::Window, store->theme().bgStage());
-        window.setPalette(palette);
     }
 
     NativeField* field(const char* name) const
@@ -403,6 +397,58 @@ private Q_SLOTS:
 
         QCOMPARE(h.f.userDefaults->value(QStringLiteral("zorvik_theme")).toString(), theme.rawValue());
         QCOMPARE(h.f.makeStore()->theme(), theme);
+    }
+
+    void controlsAreNamedForScreenReaders_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("username") << "usernameField" << "Benutzername";
+        QTest::newRow("display name") << "displayNameField" << "Anzeigename";
+        QTest::newRow("email") << "emailField" << "E-Mail (optional)";
+        QTest::newRow("password") << "passwordField" << "Passwort";
+        QTest::newRow("invite") << "inviteField" << "Einladungscode (optional)";
+    }
+
+    void controlsAreNamedForScreenReaders()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, name);
+        AuthScreenHarness h;
+        QAccessibleInterface* edit = QAccessible::queryAccessibleInterface(h.edit(qPrintable(field)));
+        QVERIFY(edit);
+        QCOMPARE(edit->role(), QAccessible::EditableText);
+        QCOMPARE(edit->text(QAccessible::Name), name);
+        // Never the bullets of the password's placeholder.
+        QVERIFY(!edit->text(QAccessible::Description).contains(QChar(0x2022)));
+    }
+
+    void tabsAndSwatchesExposeTheirStateAndTakeTabFocus()
+    {
+        AuthScreenHarness h;
+        h.store->setTheme(ZorvikTheme::slate);
+        const auto state = [](QWidget* w) { return QAccessible::queryAccessibleInterface(w)->state(); };
+        for (const ZorvikTheme& t : ZorvikTheme::allCases()) {
+            ThemeSwatch* swatch = h.swatch(t);
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(swatch);
+            QCOMPARE(a->text(QAccessible::Name), t.title());
+            QVERIFY(state(swatch).checkable);
+            QCOMPARE(bool(state(swatch).checked), t == ZorvikTheme::slate);
+            QVERIFY(swatch->focusPolicy() & Qt::TabFocus);
+        }
+        QVERIFY(state(h.tab("loginTab")).checked);
+        QVERIFY(!state(h.tab("registerTab")).checked);
+        QTest::mouseClick(h.tab("registerTab"), Qt::LeftButton);
+        QVERIFY(!state(h.tab("loginTab")).checked);
+        QVERIFY(state(h.tab("registerTab")).checked);
+        QVERIFY(h.tab("loginTab")->focusPolicy() & Qt::TabFocus);
+
+        // Space on a focused swatch chooses its theme, as a click does.
+        h.swatch(ZorvikTheme::paper)->setFocus();
+        QTest::keyClick(h.swatch(ZorvikTheme::paper), Qt::Key_Space);
+        QCOMPARE(h.store->theme(), ZorvikTheme::paper);
+        QVERIFY(state(h.swatch(ZorvikTheme::paper)).checked);
+        QVERIFY(!state(h.swatch(ZorvikTheme::slate)).checked);
     }
 
     void screenshots()

@@ -12,6 +12,7 @@
 #include "ui/kit/ZorvikPrismLogo.h"
 #include "ui/shell/app/ZorvikRootView.h"
 
+#include <QAccessible>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -231,6 +232,38 @@ private Q_SLOTS:
         QCOMPARE(close->geometry().topRight(), QPoint(root.width() - 1, 0));
         QTest::mouseClick(close, Qt::LeftButton);
         QVERIFY(!store->lightboxUrl());
+    }
+
+    void overlaysAreNamedForScreenReaders()
+    {
+        auto store = m_fixture->makeStore();
+        ZorvikRootView root(*store);
+        root.resize(windowSize);
+        root.show();
+        store->setIncomingCallTitle(QStringLiteral("Jonas ruft an"));
+        store->setIncomingCallChannelId(QStringLiteral("dm-jonas"));
+
+        // Symbol-font glyphs live in the private-use planes; none of them may be read out.
+        const auto privateUse = [](const QString& text) {
+            return std::any_of(text.begin(), text.end(), [](QChar c) {
+                return c.isSurrogate() || (c.unicode() >= 0xE000 && c.unicode() <= 0xF8FF);
+            });
+        };
+        QStringList names;
+        const std::function<void(QAccessibleInterface*)> collect = [&](QAccessibleInterface* node) {
+            names << node->text(QAccessible::Name) << node->text(QAccessible::Description);
+            for (int i = 0; i < node->childCount(); ++i)
+                collect(node->child(i));
+        };
+        collect(QAccessible::queryAccessibleInterface(root.callBanner()));
+        QVERIFY(names.contains(QStringLiteral("Jonas ruft an")));
+        QVERIFY(names.contains(QStringLiteral("Annehmen")));
+        for (const QString& name : std::as_const(names))
+            QVERIFY2(!privateUse(name), qPrintable(name));
+
+        QAccessibleInterface* close = QAccessible::queryAccessibleInterface(root.lightbox()->closeButton());
+        QCOMPARE(close->role(), QAccessible::Button);
+        QCOMPARE(close->text(QAccessible::Name), QStringLiteral("Schließen"));
     }
 
     void overlaysTogetherAndTheLightboxOnTop()

@@ -6,9 +6,9 @@
 #include "ui/community/CreateOrJoinServerSheet.h"
 #include "ui/community/CreatePollSheet.h"
 #include "ui/community/SheetColumn.h"
-#include "ui/kit/BorderedButton.h"
 #include "ui/kit/NativeField.h"
 #include "ui/kit/SegmentedControl.h"
+#include "ui/kit/TintedButton.h"
 #include "ui/shell/app/ZorvikRootView.h"
 
 #include <QAbstractItemView>
@@ -83,9 +83,9 @@ void checkOpenList(QWidget* sheet, ZorvikTheme theme)
     picker->hidePopup();
 }
 
-BorderedButton* button(QWidget* sheet, const QString& name)
+TintedButton* button(QWidget* sheet, const QString& name)
 {
-    return sheet->findChild<BorderedButton*>(name);
+    return sheet->findChild<TintedButton*>(name);
 }
 
 } // namespace
@@ -313,8 +313,8 @@ private Q_SLOTS:
         for (const QString& field : fields)
             type(shown, field, QStringLiteral("Probe"));
         // Every confirming button is ready, yet Return in any field confirms nothing.
-        for (BorderedButton* confirming : shown->findChildren<BorderedButton*>()) {
-            if (confirming->look() == BorderedButton::Look::prominent)
+        for (TintedButton* confirming : shown->findChildren<TintedButton*>()) {
+            if (confirming->look() == TintedButton::Look::prominent)
                 QVERIFY(confirming->isEnabled());
         }
         for (const QString& field : fields) {
@@ -410,7 +410,7 @@ private Q_SLOTS:
         // while the sheet is open.
         const auto accentTinted = [&](ZorvikTheme theme) {
             for (const QString& name : {QStringLiteral("createButton"), QStringLiteral("sendButton")}) {
-                if (BorderedButton* confirming = button(shown, name);
+                if (TintedButton* confirming = button(shown, name);
                     confirming && confirming->tint() != theme.accent())
                     return false;
             }

@@ -1,5 +1,6 @@
 // The signed-in frame: column widths, dividers, the right panel's life and the stage switch.
 #include "StoreFixture.h"
+#include "ViewFixture.h"
 #include "ui/shell/workspace/MainStageColumn.h"
 #include "ui/shell/workspace/NativeWorkspaceView.h"
 
@@ -44,6 +45,7 @@ QList<QWidget*> visibleDividers(const NativeWorkspaceView& view)
 std::unique_ptr<NativeWorkspaceView> showWorkspace(ZorvikStore& store)
 {
     auto view = std::make_unique<NativeWorkspaceView>(store);
+    followTheme(*view, store);
     view->resize(windowWidth, windowHeight);
     view->show();
     return view;

@@ -2,9 +2,9 @@
 
 #include "core/ZorvikStore.h"
 #include "ui/community/SheetInput.h"
-#include "ui/kit/BorderedButton.h"
 #include "ui/kit/NativeField.h"
 #include "ui/kit/SegmentedControl.h"
+#include "ui/kit/TintedButton.h"
 #include "ui/style/WidgetTheme.h"
 #include "ui/style/ZorvikFont.h"
 
@@ -16,8 +16,8 @@
 CreateChannelSheet::CreateChannelSheet(ZorvikStore& store, QWidget* parent)
     : SheetColumn(QStringLiteral("Kanal erstellen"), 360, 14, parent), m_store(store),
       m_type(new SegmentedControl(this)),
-      m_name(new NativeField(QString(), QStringLiteral("Kanalname"), widgetTheme(this), this)),
-      m_create(new BorderedButton(QStringLiteral("Erstellen"), BorderedButton::Look::prominent, this))
+      m_name(new NativeField(QString(), QStringLiteral("Kanalname"), this)),
+      m_create(new TintedButton(QStringLiteral("Erstellen"), TintedButton::Look::prominent, this))
 {
     column()->addWidget(titleLabel());
 
@@ -36,7 +36,7 @@ CreateChannelSheet::CreateChannelSheet(ZorvikStore& store, QWidget* parent)
     m_name->setObjectName(QStringLiteral("channelNameField"));
     column()->addWidget(m_name);
 
-    auto* cancel = new BorderedButton(QStringLiteral("Abbrechen"), BorderedButton::Look::bordered, this);
+    auto* cancel = new TintedButton(QStringLiteral("Abbrechen"), TintedButton::Look::bordered, this);
     cancel->setObjectName(QStringLiteral("cancelButton"));
     m_create->setObjectName(QStringLiteral("createButton"));
     auto* buttons = new QHBoxLayout;
@@ -57,9 +57,7 @@ CreateChannelSheet::CreateChannelSheet(ZorvikStore& store, QWidget* parent)
 
 void CreateChannelSheet::applyTheme()
 {
-    const ZorvikTheme theme = widgetTheme(this);
-    m_name->setTheme(theme);
-    m_create->setTint(theme.accent());
+    m_create->setTint(widgetTheme(this).accent());
 }
 
 void CreateChannelSheet::updateEnabled()

@@ -2,7 +2,7 @@
 
 #include "ui/community/SheetColumn.h"
 
-class BorderedButton;
+class TintedButton;
 class NativeField;
 class SegmentedControl;
 class ZorvikStore;
@@ -25,5 +25,5 @@ private:
     ZorvikStore& m_store;
     SegmentedControl* m_type;
     NativeField* m_name;
-    BorderedButton* m_create;
+    TintedButton* m_create;
 };

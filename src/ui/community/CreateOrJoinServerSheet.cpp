@@ -2,10 +2,10 @@
 
 #include "core/ZorvikStore.h"
 #include "ui/community/SheetInput.h"
-#include "ui/kit/BorderedButton.h"
 #include "ui/kit/CheckToggle.h"
 #include "ui/kit/ChoicePicker.h"
 #include "ui/kit/NativeField.h"
+#include "ui/kit/TintedButton.h"
 #include "ui/kit/TitledGroup.h"
 #include "ui/style/WidgetTheme.h"
 #include "ui/style/ZorvikFont.h"
@@ -34,8 +34,7 @@ const QString initialTemplate = QStringLiteral("gaming");
 CreateOrJoinServerSheet::CreateOrJoinServerSheet(ZorvikStore& store, QWidget* parent)
     : SheetColumn(QStringLiteral("Server hinzufügen"), 420, 16, parent), m_store(store)
 {
-    const ZorvikTheme theme = widgetTheme(this);
-    auto* close = new BorderedButton(QStringLiteral("Schließen"), BorderedButton::Look::bordered, this);
+    auto* close = new TintedButton(QStringLiteral("Schließen"), TintedButton::Look::bordered, this);
     close->setObjectName(QStringLiteral("closeButton"));
     auto* header = new QHBoxLayout;
     header->addWidget(titleLabel(), 0, Qt::AlignVCenter);
@@ -46,7 +45,7 @@ CreateOrJoinServerSheet::CreateOrJoinServerSheet(ZorvikStore& store, QWidget* pa
     // Creating.
     auto* createGroup = new TitledGroup(QStringLiteral("Neuen Server erstellen"), this);
     createGroup->setObjectName(QStringLiteral("createGroup"));
-    m_serverName = new NativeField(QString(), QStringLiteral("Servername"), theme, createGroup->plate());
+    m_serverName = new NativeField(QString(), QStringLiteral("Servername"), createGroup->plate());
     m_serverName->setObjectName(QStringLiteral("serverNameField"));
 
     auto* templateLabel = new QLabel(QStringLiteral("Vorlage"), createGroup->plate());
@@ -67,8 +66,8 @@ CreateOrJoinServerSheet::CreateOrJoinServerSheet(ZorvikStore& store, QWidget* pa
     m_isPublic = new CheckToggle(QStringLiteral("Öffentlich auffindbar"), createGroup->plate());
     m_isPublic->setObjectName(QStringLiteral("publicToggle"));
 
-    m_create = new BorderedButton(QStringLiteral("Erstellen"), BorderedButton::Look::prominent,
-                                  createGroup->plate());
+    m_create =
+        new TintedButton(QStringLiteral("Erstellen"), TintedButton::Look::prominent, createGroup->plate());
     m_create->setObjectName(QStringLiteral("createButton"));
 
     auto* createColumn = new QVBoxLayout(createGroup->plate());
@@ -83,10 +82,9 @@ CreateOrJoinServerSheet::CreateOrJoinServerSheet(ZorvikStore& store, QWidget* pa
     // Joining.
     auto* joinGroup = new TitledGroup(QStringLiteral("Per Einladung beitreten"), this);
     joinGroup->setObjectName(QStringLiteral("joinGroup"));
-    m_inviteCode = new NativeField(QString(), QStringLiteral("Code oder Link"), theme, joinGroup->plate());
+    m_inviteCode = new NativeField(QString(), QStringLiteral("Code oder Link"), joinGroup->plate());
     m_inviteCode->setObjectName(QStringLiteral("inviteCodeField"));
-    m_join =
-        new BorderedButton(QStringLiteral("Beitreten"), BorderedButton::Look::prominent, joinGroup->plate());
+    m_join = new TintedButton(QStringLiteral("Beitreten"), TintedButton::Look::prominent, joinGroup->plate());
     m_join->setObjectName(QStringLiteral("joinButton"));
     auto* joinRow = new QHBoxLayout(joinGroup->plate());
     joinRow->setContentsMargins(8, 8, 8, 8);
@@ -113,10 +111,8 @@ CreateOrJoinServerSheet::CreateOrJoinServerSheet(ZorvikStore& store, QWidget* pa
 
 void CreateOrJoinServerSheet::applyTheme()
 {
-    const ZorvikTheme theme = widgetTheme(this);
-    m_serverName->setTheme(theme);
-    m_inviteCode->setTheme(theme);
-    m_create->setTint(theme.accent());
+    // "Beitreten" keeps the default tint.
+    m_create->setTint(widgetTheme(this).accent());
 }
 
 void CreateOrJoinServerSheet::updateEnabled()

@@ -2,7 +2,7 @@
 
 #include "ui/community/SheetColumn.h"
 
-class BorderedButton;
+class TintedButton;
 class NativeField;
 class CheckToggle;
 class ChoicePicker;
@@ -28,7 +28,7 @@ private:
     NativeField* m_serverName;
     ChoicePicker* m_template;
     CheckToggle* m_isPublic;
-    BorderedButton* m_create;
+    TintedButton* m_create;
     NativeField* m_inviteCode;
-    BorderedButton* m_join;
+    TintedButton* m_join;
 };

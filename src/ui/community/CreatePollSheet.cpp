@@ -2,9 +2,9 @@
 
 #include "core/ZorvikStore.h"
 #include "ui/community/SheetInput.h"
-#include "ui/kit/BorderedButton.h"
 #include "ui/kit/CheckToggle.h"
 #include "ui/kit/NativeField.h"
+#include "ui/kit/TintedButton.h"
 #include "ui/style/WidgetTheme.h"
 
 #include <QHBoxLayout>
@@ -17,9 +17,8 @@ CreatePollSheet::CreatePollSheet(ZorvikStore& store, QWidget* parent)
 {
     column()->addWidget(titleLabel());
 
-    const ZorvikTheme theme = widgetTheme(this);
     const auto addField = [&](const QString& placeholder, const QString& objectName) {
-        auto* field = new NativeField(QString(), placeholder, theme, this);
+        auto* field = new NativeField(QString(), placeholder, this);
         field->setObjectName(objectName);
         column()->addWidget(field);
         connect(field->lineEdit(), &QLineEdit::textChanged, this, &CreatePollSheet::updateEnabled);
@@ -34,9 +33,9 @@ CreatePollSheet::CreatePollSheet(ZorvikStore& store, QWidget* parent)
     m_multi->setObjectName(QStringLiteral("multiToggle"));
     column()->addWidget(m_multi, 0, Qt::AlignLeft);
 
-    auto* cancel = new BorderedButton(QStringLiteral("Abbrechen"), BorderedButton::Look::bordered, this);
+    auto* cancel = new TintedButton(QStringLiteral("Abbrechen"), TintedButton::Look::bordered, this);
     cancel->setObjectName(QStringLiteral("cancelButton"));
-    m_send = new BorderedButton(QStringLiteral("Senden"), BorderedButton::Look::prominent, this);
+    m_send = new TintedButton(QStringLiteral("Senden"), TintedButton::Look::prominent, this);
     m_send->setObjectName(QStringLiteral("sendButton"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -64,10 +63,7 @@ QStringList CreatePollSheet::pollOptions(const QStringList& typed)
 
 void CreatePollSheet::applyTheme()
 {
-    const ZorvikTheme theme = widgetTheme(this);
-    for (NativeField* field : {m_question, m_option1, m_option2, m_option3})
-        field->setTheme(theme);
-    m_send->setTint(theme.accent());
+    m_send->setTint(widgetTheme(this).accent());
 }
 
 void CreatePollSheet::updateEnabled()

@@ -4,7 +4,7 @@
 
 #include <QStringList>
 
-class BorderedButton;
+class TintedButton;
 class NativeField;
 class CheckToggle;
 class ZorvikStore;
@@ -32,5 +32,5 @@ private:
     NativeField* m_option2;
     NativeField* m_option3;
     CheckToggle* m_multi;
-    BorderedButton* m_send;
+    TintedButton* m_send;
 };

@@ -1,5 +1,7 @@
 #include "ui/kit/FloatingCard.h"
 
+#include "ui/style/WidgetTheme.h"
+
 #include <QPainter>
 #include <QtMath>
 
@@ -37,18 +39,11 @@ int boxRadius(qreal blur)
 
 } // namespace
 
-FloatingCard::FloatingCard(const Look& look, const ZorvikTheme& theme, QWidget* parent)
-    : QWidget(parent), m_look(look), m_theme(theme)
+FloatingCard::FloatingCard(const Look& look, QWidget* parent) : QWidget(parent), m_look(look)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     const QMargins shadowRoom = shadowMargins();
     setContentsMargins(shadowRoom + m_look.padding);
-}
-
-void FloatingCard::setTheme(const ZorvikTheme& theme)
-{
-    m_theme = theme;
-    update();
 }
 
 QMargins FloatingCard::shadowMargins() const
@@ -111,9 +106,10 @@ void FloatingCard::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF card = cardRect();
     painter.setPen(Qt::NoPen);
-    painter.setBrush(m_theme.bgElevated());
+    const ZorvikTheme theme = widgetTheme(this);
+    painter.setBrush(theme.bgElevated());
     painter.drawRoundedRect(card, radius(), radius());
-    painter.setPen(QPen(m_theme.border(), 1));
+    painter.setPen(QPen(theme.border(), 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(card, radius(), radius());
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "model/ZorvikTheme.h"
-
 #include <QImage>
 #include <QMargins>
 #include <QWidget>
@@ -25,10 +23,7 @@ public:
         QMargins padding;
     };
 
-    FloatingCard(const Look& look, const ZorvikTheme& theme, QWidget* parent = nullptr);
-
-    void setTheme(const ZorvikTheme& theme);
-    const ZorvikTheme& theme() const { return m_theme; }
+    explicit FloatingCard(const Look& look, QWidget* parent = nullptr);
 
     // The room around the card that the shadow takes, and the card inside the widget.
     QMargins shadowMargins() const;
@@ -43,6 +38,5 @@ private:
     const QImage& shadow();
 
     Look m_look;
-    ZorvikTheme m_theme;
     QImage m_shadow; // rendered for the current size; cleared on resize
 };

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "model/ZorvikTheme.h"
-
 #include <QWidget>
 
 class QLabel;
@@ -14,18 +12,18 @@ class NativeField : public QWidget
 {
     Q_OBJECT
 public:
-    NativeField(const QString& label, const QString& placeholder, ZorvikTheme theme,
-                QWidget* parent = nullptr);
+    NativeField(const QString& label, const QString& placeholder, QWidget* parent = nullptr);
 
     QLineEdit* lineEdit() const { return m_edit; }
     QString text() const;
-    void setTheme(ZorvikTheme theme);
 
 protected:
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QLabel* m_label;
+    void applyColors();
+
     QLineEdit* m_edit;
-    ZorvikTheme m_theme;
 };

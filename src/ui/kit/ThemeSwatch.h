@@ -5,22 +5,25 @@
 #include <QAbstractButton>
 
 // A theme's accent as a small dot; a ring marks the theme in use. Clicking it chooses that theme.
+// It is checked while its theme is the one the widget is drawn in, so screen readers and keyboard
+// users see which one is chosen.
 class ThemeSwatch : public QAbstractButton
 {
     Q_OBJECT
 public:
-    ThemeSwatch(ZorvikTheme swatchTheme, QWidget* parent = nullptr);
+    explicit ThemeSwatch(ZorvikTheme swatchTheme, QWidget* parent = nullptr);
 
     ZorvikTheme swatchTheme() const { return m_swatchTheme; }
-    bool isCurrent() const { return m_current == m_swatchTheme; }
-    void setCurrentTheme(ZorvikTheme current);
+    bool isCurrent() const { return isChecked(); }
 
     QSize sizeHint() const override;
 
 protected:
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    // The checked state follows the theme only; a click chooses, it does not toggle.
+    void nextCheckState() override {}
 
 private:
     ZorvikTheme m_swatchTheme;
-    ZorvikTheme m_current;
 };

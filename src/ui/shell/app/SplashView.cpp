@@ -3,11 +3,14 @@
 #include "ui/kit/ActivitySpinner.h"
 #include "ui/kit/ZorvikPrismLogo.h"
 #include "core/ZorvikStore.h"
+#include "ui/style/WidgetTheme.h"
+
+#include <QEvent>
 
 #include <QVBoxLayout>
 
 SplashView::SplashView(ZorvikStore& store, QWidget* parent)
-    : QWidget(parent), m_store(store), m_logo(new ZorvikPrismLogo(56, store.theme().accent(), this)),
+    : QWidget(parent), m_store(store), m_logo(new ZorvikPrismLogo(56, widgetTheme(this).accent(), this)),
       m_spinner(new ActivitySpinner(this))
 {
     m_logo->setObjectName(QStringLiteral("splashLogo"));
@@ -18,6 +21,11 @@ SplashView::SplashView(ZorvikStore& store, QWidget* parent)
     column->addWidget(m_logo, 0, Qt::AlignHCenter);
     column->addWidget(m_spinner, 0, Qt::AlignHCenter);
     column->addStretch(1);
-    connect(&m_store, &ZorvikStore::themeChanged, this,
-            [this] { m_logo->setAccent(m_store.theme().accent()); });
+}
+
+void SplashView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        m_logo->setAccent(widgetTheme(this).accent());
 }

@@ -13,6 +13,9 @@ class SplashView : public QWidget
 public:
     explicit SplashView(ZorvikStore& store, QWidget* parent = nullptr);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     ZorvikStore& m_store;
     ZorvikPrismLogo* m_logo;

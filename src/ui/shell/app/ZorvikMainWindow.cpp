@@ -13,15 +13,15 @@ constexpr int frameSavePauseMs = 500;
 
 ZorvikMainWindow::ZorvikMainWindow(QWidget* parent) : QMainWindow(parent)
 {
-    m_saveDelay.setSingleShot(true);
-    m_saveDelay.setInterval(frameSavePauseMs);
-    connect(&m_saveDelay, &QTimer::timeout, this, &ZorvikMainWindow::saveFrame);
+    m_saveTimer.setSingleShot(true);
+    m_saveTimer.setInterval(frameSavePauseMs);
+    connect(&m_saveTimer, &QTimer::timeout, this, &ZorvikMainWindow::saveFrame);
 }
 
 ZorvikMainWindow::~ZorvikMainWindow()
 {
     // A change still waiting for its pause would otherwise be lost at quit.
-    if (m_saveDelay.isActive())
+    if (m_saveTimer.isActive())
         saveFrame();
 }
 
@@ -45,12 +45,12 @@ void ZorvikMainWindow::centreAndRestoreFrame()
 void ZorvikMainWindow::frameChanged()
 {
     if (m_savingFrame)
-        m_saveDelay.start();
+        m_saveTimer.start();
 }
 
 void ZorvikMainWindow::saveFrame()
 {
-    m_saveDelay.stop();
+    m_saveTimer.stop();
     if (m_savingFrame)
         QSettings().setValue(frameSettingsKey(), saveGeometry());
 }

@@ -28,5 +28,5 @@ private:
     void saveFrame();
 
     bool m_savingFrame = false; // off until the saved frame has been applied
-    QTimer m_saveDelay;         // a drag moves the window many times a second
+    QTimer m_saveTimer;         // a drag moves the window many times a second
 };

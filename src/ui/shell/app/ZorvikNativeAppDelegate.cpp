@@ -7,6 +7,7 @@
 #include "core/NativeNotifier.h"
 #include "core/ZorvikStore.h"
 #include "platform/SingleInstance.h"
+#include "update/NativeUpdater.h"
 
 #include <ZorvikBuildConstants.h>
 
@@ -14,12 +15,14 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
 
 constexpr QSize contentSize(1240, 800);
 constexpr QSize minimumContentSize(860, 560);
+constexpr int updateCheckIntervalMs = 1800 * 1000;
 
 QString ellipsized(const char* title)
 {
@@ -68,8 +71,13 @@ void ZorvikNativeAppDelegate::applicationDidFinishLaunching()
     m_window->centreAndRestoreFrame();
     bringWindowForward();
 
-    // The launch task; a silent update check follows it once the updater exists.
-    m_store->bootstrap();
+    // The launch task: the first silent update check follows the bootstrap, whatever its outcome.
+    NativeUpdater* checker = &updater();
+    QCoro::connect(m_store->bootstrap(), checker, [checker] { checker->checkForUpdates(true); });
+    m_updateTimer = new QTimer(this);
+    m_updateTimer->setInterval(updateCheckIntervalMs);
+    connect(m_updateTimer, &QTimer::timeout, this, [this] { updater().checkForUpdates(true); });
+    m_updateTimer->start();
 }
 
 void ZorvikNativeAppDelegate::openUrls(const QStringList& urls)
@@ -97,6 +105,17 @@ bool ZorvikNativeAppDelegate::applicationShouldHandleReopen(bool hasVisibleWindo
 void ZorvikNativeAppDelegate::triggerManualUpdate()
 {
     m_store->setShowSettingsSheet(true);
+    updater().checkForUpdates(false);
+}
+
+void ZorvikNativeAppDelegate::useUpdater(NativeUpdater& updater)
+{
+    m_updater = &updater;
+}
+
+NativeUpdater& ZorvikNativeAppDelegate::updater()
+{
+    return m_updater ? *m_updater : NativeUpdater::shared();
 }
 
 void ZorvikNativeAppDelegate::openPreferences()

@@ -11,6 +11,8 @@ class QAction;
 class QKeySequence;
 class QMenu;
 class QMenuBar;
+class QTimer;
+class NativeUpdater;
 class SingleInstance;
 class ZorvikMainWindow;
 class ZorvikRootView;
@@ -41,6 +43,11 @@ public:
     void toggleMuteShortcut();
     void toggleDeafenShortcut();
 
+    // The updater the launch, the timer and the menu use: NativeUpdater::shared() unless given
+    // before launch (tests).
+    void useUpdater(NativeUpdater& updater);
+    QTimer* updateTimer() const { return m_updateTimer; }
+
     // Later starts of the program hand their URLs over this channel.
     void listenForLaterLaunches(SingleInstance& instance);
 
@@ -61,10 +68,13 @@ private:
     void bringWindowForward();
     void showAboutPanel();
     static void sendToFocusWidget(const char* method);
+    NativeUpdater& updater();
 
     std::function<ZorvikStore&()> m_storeSource;
     ZorvikStore* m_store = nullptr; // from launch on
     QList<QAction*> m_commands;     // every menu command with a key equivalent
     std::unique_ptr<ZorvikMainWindow> m_window;
     ZorvikRootView* m_root = nullptr; // owned by the window
+    NativeUpdater* m_updater = nullptr;
+    QTimer* m_updateTimer = nullptr; // silent update checks, from launch on
 };

@@ -11,6 +11,7 @@
 #include "ui/shell/app/SplashView.h"
 #include "ui/shell/overlays/ToastCapsule.h"
 #include "ui/style/ZorvikPalette.h"
+#include "ui/community/SettingsSheet.h"
 #include "core/ZorvikStore.h"
 
 #include <QLayout>
@@ -68,7 +69,8 @@ ZorvikRootView::ZorvikRootView(ZorvikStore& store, QWidget* parent)
 
     // Sheets whose content is not built yet open empty.
     new SheetPresenter(store, &ZorvikStore::showSettingsSheet, &ZorvikStore::setShowSettingsSheet,
-                       &ZorvikStore::showSettingsSheetChanged, QStringLiteral("settingsSheet"), {}, this);
+                       &ZorvikStore::showSettingsSheetChanged, QStringLiteral("settingsSheet"),
+                       [](ZorvikStore& s, QWidget* parent) { return new SettingsSheet(s, parent); }, this);
     new SheetPresenter(store, &ZorvikStore::showCreateServerSheet, &ZorvikStore::setShowCreateServerSheet,
                        &ZorvikStore::showCreateServerSheetChanged, QStringLiteral("createServerSheet"),
                        sheetContent<CreateOrJoinServerSheet>, this);
@@ -109,6 +111,8 @@ void ZorvikRootView::updateContent()
     m_main->show();
 }
 
+// The store's theme enters the widget tree here: the palette propagates to every view below, which
+// reads it back with widgetTheme(), so no view follows the store's theme on its own.
 void ZorvikRootView::applyTheme()
 {
     setPalette(ZorvikPalette::forTheme(m_store.theme()));

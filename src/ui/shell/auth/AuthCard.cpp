@@ -1,6 +1,7 @@
 #include "ui/shell/auth/AuthCard.h"
 
 #include "ui/kit/OutlinedPlate.h"
+#include "ui/style/WidgetTheme.h"
 
 namespace {
 
@@ -8,16 +9,9 @@ constexpr qreal cardRadius = 16;
 
 } // namespace
 
-AuthCard::AuthCard(ZorvikTheme theme, QWidget* parent) : QWidget(parent), m_theme(theme) {}
-
-void AuthCard::setTheme(ZorvikTheme theme)
-{
-    m_theme = theme;
-    update();
-}
-
 void AuthCard::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    paintOutlinedPlate(p, rect(), cardRadius, m_theme.bgElevated(), m_theme.border());
+    const ZorvikTheme theme = widgetTheme(this);
+    paintOutlinedPlate(p, rect(), cardRadius, theme.bgElevated(), theme.border());
 }

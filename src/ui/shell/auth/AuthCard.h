@@ -1,7 +1,5 @@
 #pragma once
 
-#include "model/ZorvikTheme.h"
-
 #include <QWidget>
 
 // The sign-in screen's card: its content on an outlined plate in the elevated colour.
@@ -9,13 +7,8 @@ class AuthCard : public QWidget
 {
     Q_OBJECT
 public:
-    explicit AuthCard(ZorvikTheme theme, QWidget* parent = nullptr);
-
-    void setTheme(ZorvikTheme theme);
+    using QWidget::QWidget;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-
-private:
-    ZorvikTheme m_theme;
 };

@@ -1,5 +1,6 @@
 #include "ui/shell/auth/AuthModeButton.h"
 
+#include "ui/style/WidgetTheme.h"
 #include "ui/style/ZorvikFont.h"
 
 #include <QPainter>
@@ -13,12 +14,14 @@ constexpr qreal radius = 7;
 
 } // namespace
 
-AuthModeButton::AuthModeButton(const QString& label, bool active, ZorvikTheme theme,
-                               std::function<void()> action, QWidget* parent)
-    : QAbstractButton(parent), m_active(active), m_theme(theme)
+AuthModeButton::AuthModeButton(const QString& label, bool active, std::function<void()> action, QWidget* parent)
+    : QAbstractButton(parent)
 {
     setText(label);
-    setFocusPolicy(Qt::NoFocus);
+    setCheckable(true);
+    setChecked(active);
+    // Reachable by Tab; a mouse click leaves the focus in the field being typed in.
+    setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     setFont(ZorvikFont::system(12.5, QFont::DemiBold));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -26,18 +29,6 @@ AuthModeButton::AuthModeButton(const QString& label, bool active, ZorvikTheme th
         if (action)
             action();
     });
-}
-
-void AuthModeButton::setActive(bool active)
-{
-    m_active = active;
-    update();
-}
-
-void AuthModeButton::setTheme(ZorvikTheme theme)
-{
-    m_theme = theme;
-    update();
 }
 
 QSize AuthModeButton::sizeHint() const
@@ -52,8 +43,13 @@ void AuthModeButton::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()), radius, radius);
-    p.fillPath(shape, m_active ? m_theme.accent() : m_theme.bgSidebar());
-    p.setPen(m_active ? QColor(Qt::white) : m_theme.textSecondary());
+    const ZorvikTheme theme = widgetTheme(this);
+    p.fillPath(shape, isChecked() ? theme.accent() : theme.bgSidebar());
+    if (hasFocus()) {
+        p.setPen(QPen(isChecked() ? QColor(Qt::white) : theme.accent(), 1.5));
+        p.drawPath(shape);
+    }
+    p.setPen(isChecked() ? QColor(Qt::white) : theme.textSecondary());
     p.setFont(font());
     p.drawText(rect(), Qt::AlignCenter, text());
 }

@@ -1,6 +1,7 @@
 #include "ui/shell/auth/AuthSubmitButton.h"
 
 #include "ui/kit/ActivitySpinner.h"
+#include "ui/style/WidgetTheme.h"
 #include "ui/style/ZorvikFont.h"
 
 #include <QEvent>
@@ -15,8 +16,7 @@ constexpr int spinnerGap = 8;
 
 } // namespace
 
-AuthSubmitButton::AuthSubmitButton(ZorvikTheme theme, QWidget* parent)
-    : QAbstractButton(parent), m_theme(theme), m_spinner(new ActivitySpinner(this))
+AuthSubmitButton::AuthSubmitButton(QWidget* parent) : QAbstractButton(parent), m_spinner(new ActivitySpinner(this))
 {
     setCursor(Qt::PointingHandCursor);
     // Clicking keeps the focus in the field; Return in the password field submits from there.
@@ -43,12 +43,6 @@ void AuthSubmitButton::setTitle(const QString& title)
     setText(title);
     updateGeometry();
     placeSpinner();
-}
-
-void AuthSubmitButton::setTheme(ZorvikTheme theme)
-{
-    m_theme = theme;
-    update();
 }
 
 QSize AuthSubmitButton::sizeHint() const
@@ -95,7 +89,7 @@ void AuthSubmitButton::paintEvent(QPaintEvent*)
         p.setOpacity(0.45);
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()), radius, radius);
-    p.fillPath(shape, m_theme.accent());
+    p.fillPath(shape, widgetTheme(this).accent());
     p.setPen(Qt::white);
     p.setFont(font());
     p.drawText(textRect(), Qt::AlignVCenter | Qt::AlignLeft, text());

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "model/ZorvikTheme.h"
-
 #include <QAbstractButton>
 
 class ActivitySpinner;
@@ -11,12 +9,11 @@ class AuthSubmitButton : public QAbstractButton
 {
     Q_OBJECT
 public:
-    explicit AuthSubmitButton(ZorvikTheme theme, QWidget* parent = nullptr);
+    explicit AuthSubmitButton(QWidget* parent = nullptr);
 
     bool isBusy() const { return m_busy; }
     void setBusy(bool busy);
     void setTitle(const QString& title);
-    void setTheme(ZorvikTheme theme);
     ActivitySpinner* spinner() const { return m_spinner; }
 
     QSize sizeHint() const override;
@@ -31,7 +28,6 @@ private:
     QRect textRect() const;
     void placeSpinner();
 
-    ZorvikTheme m_theme;
     bool m_busy = false;
     ActivitySpinner* m_spinner;
 };

@@ -5,12 +5,14 @@
 #include "ui/shell/auth/AuthSubmitButton.h"
 #include "ui/kit/NativeField.h"
 #include "ui/kit/ThemeSwatch.h"
+#include "ui/style/WidgetTheme.h"
 #include "ui/style/ZorvikFont.h"
 #include "ui/style/ZorvikPalette.h"
 #include "ui/kit/ZorvikPrismLogo.h"
 #include "ui/style/ZorvikSignalColors.h"
 #include "core/ZorvikStore.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,24 +31,23 @@ constexpr int logoSize = 38;
 
 NativeAuthScreen::NativeAuthScreen(ZorvikStore& store, QWidget* parent) : QWidget(parent), m_store(store)
 {
-    const ZorvikTheme theme = store.theme();
     // The page centres the card and grows past the window when the card does not fit; the screen
     // keeps showing the backdrop behind it.
     auto* scroll = new QScrollArea(this);
     auto* page = new QWidget(scroll);
-    m_card = new AuthCard(theme, page);
+    m_card = new AuthCard(page);
     m_card->setObjectName(QStringLiteral("authCard"));
     m_card->setFixedWidth(cardWidth);
     m_card->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed); // never shorter than its content
 
     m_username =
-        new NativeField(QStringLiteral("Benutzername"), QStringLiteral("benutzername"), theme, m_card);
+        new NativeField(QStringLiteral("Benutzername"), QStringLiteral("benutzername"), m_card);
     m_displayName =
-        new NativeField(QStringLiteral("Anzeigename"), QStringLiteral("Anzeigename"), theme, m_card);
-    m_email = new NativeField(QStringLiteral("E-Mail (optional)"), QStringLiteral("Optional"), theme, m_card);
-    m_password = new NativeField(QStringLiteral("Passwort"), QString(8, QChar(0x2022)), theme, m_card);
+        new NativeField(QStringLiteral("Anzeigename"), QStringLiteral("Anzeigename"), m_card);
+    m_email = new NativeField(QStringLiteral("E-Mail (optional)"), QStringLiteral("Optional"), m_card);
+    m_password = new NativeField(QStringLiteral("Passwort"), QString(8, QChar(0x2022)), m_card);
     m_invite = new NativeField(QStringLiteral("Einladungscode (optional)"),
-                               QStringLiteral("Code oder /invite/") + QChar(0x2026), theme, m_card);
+                               QStringLiteral("Code oder /invite/") + QChar(0x2026), m_card);
     m_password->lineEdit()->setEchoMode(QLineEdit::Password);
     m_username->setObjectName(QStringLiteral("usernameField"));
     m_displayName->setObjectName(QStringLiteral("displayNameField"));
@@ -67,7 +68,7 @@ NativeAuthScreen::NativeAuthScreen(ZorvikStore& store, QWidget* parent) : QWidge
     m_error->setFont(ZorvikFont::system(12, QFont::Medium));
     ZorvikPalette::setTextColour(m_error, ZorvikSignalColors::errorRed());
 
-    m_submit = new AuthSubmitButton(theme, m_card);
+    m_submit = new AuthSubmitButton(m_card);
     m_submit->setObjectName(QStringLiteral("submitButton"));
 
     auto* card = new QVBoxLayout(m_card);
@@ -97,7 +98,6 @@ NativeAuthScreen::NativeAuthScreen(ZorvikStore& store, QWidget* parent) : QWidge
     connect(m_username->lineEdit(), &QLineEdit::textChanged, this, &NativeAuthScreen::updateSubmitEnabled);
     connect(m_password->lineEdit(), &QLineEdit::textChanged, this, &NativeAuthScreen::updateSubmitEnabled);
 
-    connect(&store, &ZorvikStore::themeChanged, this, &NativeAuthScreen::applyTheme);
     connect(&store, &ZorvikStore::authErrorChanged, this, &NativeAuthScreen::showAuthError);
     connect(&store, &ZorvikStore::registrationOpenChanged, this,
             [this] { m_registerTab->setVisible(m_store.registrationOpen()); });
@@ -106,13 +106,13 @@ NativeAuthScreen::NativeAuthScreen(ZorvikStore& store, QWidget* parent) : QWidge
     setMode(Mode::login);
     showAuthError();
     setBusy(false);
-    applyTheme();
+    applyColors();
 }
 
 QWidget* NativeAuthScreen::buildHeader()
 {
     auto* header = new QWidget(m_card);
-    m_logo = new ZorvikPrismLogo(logoSize, m_store.theme().accent(), header);
+    m_logo = new ZorvikPrismLogo(logoSize, widgetTheme(this).accent(), header);
     m_title = new QLabel(QStringLiteral("Zorvik"), header);
     m_title->setFont(ZorvikFont::system(24, QFont::Bold));
 
@@ -127,16 +127,15 @@ QWidget* NativeAuthScreen::buildHeader()
 QWidget* NativeAuthScreen::buildModeRow()
 {
     auto* modeRow = new QWidget(m_card);
-    const ZorvikTheme theme = m_store.theme();
     m_loginTab = new AuthModeButton(
-        QStringLiteral("Anmelden"), true, theme,
+        QStringLiteral("Anmelden"), true,
         [this] {
             setMode(Mode::login);
             m_store.setAuthError(std::nullopt);
         },
         modeRow);
     m_registerTab = new AuthModeButton(
-        QStringLiteral("Registrieren"), false, theme,
+        QStringLiteral("Registrieren"), false,
         [this] {
             setMode(Mode::registration);
             m_store.setAuthError(std::nullopt);
@@ -152,15 +151,15 @@ QWidget* NativeAuthScreen::buildModeRow()
     row->addWidget(m_registerTab, 0, Qt::AlignVCenter);
     row->addStretch(1);
 
-    // The swatch widgets include their ring's outer half, so their gap is narrower than between the dots.
+    // The swatch widgets include their ring's outer half and room for the focus ring, so their gap is
+    // narrower than between the dots.
     auto* swatches = new QHBoxLayout;
-    swatches->setSpacing(7 - 2);
+    swatches->setSpacing(7 - 2 - 4);
     for (const ZorvikTheme& t : ZorvikTheme::allCases()) {
         auto* swatch = new ThemeSwatch(t, modeRow);
         swatch->setObjectName(QStringLiteral("swatch-") + t.rawValue());
         connect(swatch, &QAbstractButton::clicked, this, [this, t] { m_store.setTheme(t); });
         swatches->addWidget(swatch, 0, Qt::AlignVCenter);
-        m_swatches.append(swatch);
     }
     row->addLayout(swatches);
     return modeRow;
@@ -198,19 +197,18 @@ void NativeAuthScreen::showAuthError()
     m_error->setVisible(error.has_value());
 }
 
-void NativeAuthScreen::applyTheme()
+void NativeAuthScreen::changeEvent(QEvent* event)
 {
-    const ZorvikTheme theme = m_store.theme();
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applyColors();
+}
+
+void NativeAuthScreen::applyColors()
+{
+    const ZorvikTheme theme = widgetTheme(this);
     m_logo->setAccent(theme.accent());
     ZorvikPalette::setTextColour(m_title, theme.textPrimary());
-    m_loginTab->setTheme(theme);
-    m_registerTab->setTheme(theme);
-    for (ThemeSwatch* swatch : std::as_const(m_swatches))
-        swatch->setCurrentTheme(theme);
-    for (NativeField* field : {m_username, m_displayName, m_email, m_password, m_invite})
-        field->setTheme(theme);
-    m_submit->setTheme(theme);
-    m_card->setTheme(theme);
 }
 
 void NativeAuthScreen::submit()

@@ -25,6 +25,9 @@ public:
     // in the password field.
     void submit();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     enum class Mode
     {
@@ -38,7 +41,7 @@ private:
     void setBusy(bool busy);
     void updateSubmitEnabled();
     void showAuthError();
-    void applyTheme();
+    void applyColors();
     QCoro::Task<> runSubmission();
 
     ZorvikStore& m_store;
@@ -50,7 +53,6 @@ private:
     QLabel* m_title = nullptr;
     AuthModeButton* m_loginTab = nullptr;
     AuthModeButton* m_registerTab = nullptr;
-    QList<ThemeSwatch*> m_swatches;
     NativeField* m_username;
     NativeField* m_displayName;
     NativeField* m_email;

@@ -1,12 +1,15 @@
 #include "ui/shell/overlays/IncomingCallBanner.h"
 
+#include "ui/kit/SymbolView.h"
 #include "ui/kit/WrappingLabel.h"
+#include "ui/style/WidgetTheme.h"
 #include "ui/style/ZorvikFont.h"
 #include "ui/style/ZorvikIcons.h"
 #include "ui/style/ZorvikPalette.h"
 #include "ui/style/ZorvikSignalColors.h"
 #include "core/ZorvikStore.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QJsonObject>
 #include <QLabel>
@@ -37,7 +40,8 @@ QString rgba(const QColor& color)
 } // namespace
 
 IncomingCallBanner::IncomingCallBanner(ZorvikStore& store, QWidget* parent)
-    : FloatingCard(bannerLook(), store.theme(), parent), m_store(store), m_symbol(new QLabel(this)),
+    : FloatingCard(bannerLook(), parent), m_store(store),
+      m_symbol(new SymbolView(QStringLiteral("phone.down.waves.left.and.right"), 18, this)),
       m_title(new WrappingLabel(this)), m_accept(new QPushButton(QStringLiteral("Annehmen"), this)),
       m_decline(new QPushButton(QStringLiteral("Ablehnen"), this))
 {
@@ -46,9 +50,7 @@ IncomingCallBanner::IncomingCallBanner(ZorvikStore& store, QWidget* parent)
     m_accept->setObjectName(QStringLiteral("acceptCallButton"));
     m_decline->setObjectName(QStringLiteral("declineCallButton"));
 
-    m_symbol->setTextFormat(Qt::PlainText);
-    m_symbol->setFont(ZorvikIcons::font(18));
-    m_symbol->setText(ZorvikIcons::glyph(u"phone.down.waves.left.and.right"));
+    m_symbol->setColor(ZorvikSignalColors::green());
     m_title->setFont(ZorvikFont::system(13, QFont::DemiBold)); // a long title wraps beside the buttons
     for (QPushButton* button : {m_accept, m_decline}) {
         button->setFont(ZorvikFont::system(13, QFont::Normal));
@@ -68,8 +70,7 @@ IncomingCallBanner::IncomingCallBanner(ZorvikStore& store, QWidget* parent)
     connect(m_decline, &QPushButton::clicked, this, &IncomingCallBanner::decline);
     connect(&m_store, &ZorvikStore::incomingCallChannelIdChanged, this, &IncomingCallBanner::refresh);
     connect(&m_store, &ZorvikStore::incomingCallTitleChanged, this, &IncomingCallBanner::refresh);
-    connect(&m_store, &ZorvikStore::themeChanged, this, &IncomingCallBanner::applyTheme);
-    applyTheme();
+    applyColors();
     refresh();
 }
 
@@ -83,12 +84,17 @@ void IncomingCallBanner::refresh()
     setVisible(channelId.has_value());
 }
 
-void IncomingCallBanner::applyTheme()
+void IncomingCallBanner::changeEvent(QEvent* event)
 {
-    const ZorvikTheme theme = m_store.theme();
-    setTheme(theme);
+    FloatingCard::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applyColors();
+}
+
+void IncomingCallBanner::applyColors()
+{
+    const ZorvikTheme theme = widgetTheme(this);
     ZorvikPalette::setTextColour(m_title, theme.textPrimary());
-    ZorvikPalette::setTextColour(m_symbol, ZorvikSignalColors::green());
 
     const QColor green = ZorvikSignalColors::green();
     m_accept->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"

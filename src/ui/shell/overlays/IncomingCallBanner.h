@@ -4,7 +4,7 @@
 
 #include <QString>
 
-class QLabel;
+class SymbolView;
 class QPushButton;
 class WrappingLabel;
 class ZorvikStore;
@@ -20,13 +20,16 @@ public:
     void accept();
     void decline();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void refresh();
-    void applyTheme();
+    void applyColors();
 
     ZorvikStore& m_store;
     QString m_channelId; // the channel the banner announces
-    QLabel* m_symbol;
+    SymbolView* m_symbol;
     WrappingLabel* m_title;
     QPushButton* m_accept;
     QPushButton* m_decline;

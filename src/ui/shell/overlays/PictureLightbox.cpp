@@ -31,6 +31,7 @@ PictureLightbox::PictureLightbox(ZorvikStore& store, QWidget* parent)
 
     m_close->setObjectName(QStringLiteral("lightboxCloseButton"));
     m_close->setAutoRaise(true);
+    m_close->setAccessibleName(QStringLiteral("Schließen"));
     m_close->setCursor(Qt::PointingHandCursor);
     m_close->setFocusPolicy(Qt::NoFocus);
     m_close->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));

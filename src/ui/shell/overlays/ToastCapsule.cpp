@@ -1,10 +1,12 @@
 #include "ui/shell/overlays/ToastCapsule.h"
 
 #include "ui/kit/WrappingLabel.h"
+#include "ui/style/WidgetTheme.h"
 #include "ui/style/ZorvikFont.h"
 #include "ui/style/ZorvikPalette.h"
 #include "core/ZorvikStore.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QVBoxLayout>
 
@@ -32,7 +34,7 @@ FloatingCard::Look toastLook()
 } // namespace
 
 ToastCapsule::ToastCapsule(ZorvikStore& store, QWidget* parent)
-    : FloatingCard(toastLook(), store.theme(), parent), m_store(store), m_label(new WrappingLabel(this))
+    : FloatingCard(toastLook(), parent), m_store(store), m_label(new WrappingLabel(this))
 {
     setObjectName(QStringLiteral("toast"));
     setAttribute(Qt::WA_TransparentForMouseEvents); // not tappable
@@ -42,8 +44,7 @@ ToastCapsule::ToastCapsule(ZorvikStore& store, QWidget* parent)
     box->addWidget(m_label);
 
     connect(&m_store, &ZorvikStore::toastMessageChanged, this, &ToastCapsule::refresh);
-    connect(&m_store, &ZorvikStore::themeChanged, this, &ToastCapsule::applyTheme);
-    applyTheme();
+    applyColors();
     refresh();
 }
 
@@ -60,9 +61,14 @@ void ToastCapsule::refresh()
     setVisible(message.has_value());
 }
 
-void ToastCapsule::applyTheme()
+void ToastCapsule::changeEvent(QEvent* event)
 {
-    const ZorvikTheme theme = m_store.theme();
-    setTheme(theme);
-    ZorvikPalette::setTextColour(m_label, theme.textPrimary());
+    FloatingCard::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applyColors();
+}
+
+void ToastCapsule::applyColors()
+{
+    ZorvikPalette::setTextColour(m_label, widgetTheme(this).textPrimary());
 }

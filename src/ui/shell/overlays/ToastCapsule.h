@@ -15,9 +15,12 @@ public:
 
     QString text() const;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void refresh();
-    void applyTheme();
+    void applyColors();
 
     ZorvikStore& m_store;
     WrappingLabel* m_label;

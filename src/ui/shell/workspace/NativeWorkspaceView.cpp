@@ -1,7 +1,9 @@
 #include "ui/shell/workspace/NativeWorkspaceView.h"
 
 #include "ui/shell/workspace/MainStageColumn.h"
+#include "ui/style/WidgetTheme.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 
 namespace {
@@ -41,11 +43,13 @@ NativeWorkspaceView::NativeWorkspaceView(ZorvikStore& store, QWidget* parent)
     row->addWidget(createDivider());
     row->addWidget(m_stage, 1);
 
-    connect(&store, &ZorvikStore::themeChanged, this, &NativeWorkspaceView::applyTheme);
     connect(&store, &ZorvikStore::rightModeChanged, this, [this] { showRightPanel(m_store.rightMode()); });
 
+    // The stage colour comes with the palette; the translucent dividers blend with it.
+    setAutoFillBackground(true);
+    m_stage->setAutoFillBackground(true);
     showRightPanel(store.rightMode());
-    applyTheme();
+    applyColors();
 }
 
 QWidget* NativeWorkspaceView::createDivider()
@@ -73,7 +77,7 @@ void NativeWorkspaceView::showRightPanel(RightSidebarMode mode)
         layout()->addWidget(m_rightPanel);
         m_rightDivider->show();
         m_rightPanel->show();
-        applyTheme();
+        applyColors();
         return;
     }
     // The panel's own button may have closed it: it goes once that click is done.
@@ -87,14 +91,18 @@ void NativeWorkspaceView::showRightPanel(RightSidebarMode mode)
     m_rightPanel = nullptr;
 }
 
-void NativeWorkspaceView::applyTheme()
+void NativeWorkspaceView::changeEvent(QEvent* event)
 {
-    const ZorvikTheme theme = m_store.theme();
-    // The dividers' colour is translucent; the stage colour behind them is what it blends with.
-    fillWith(this, theme.bgStage());
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applyColors();
+}
+
+void NativeWorkspaceView::applyColors()
+{
+    const ZorvikTheme theme = widgetTheme(this);
     fillWith(m_rail, theme.bgRail());
     fillWith(m_sidebar, theme.bgSidebar());
-    fillWith(m_stage, theme.bgStage());
     if (m_rightPanel)
         fillWith(m_rightPanel, theme.bgSidebar());
     for (QWidget* divider : std::as_const(m_dividers))

@@ -20,9 +20,12 @@ public:
     MainStageColumn* stageColumn() const { return m_stage; }
     QWidget* rightPanelColumn() const { return m_rightPanel; }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void showRightPanel(RightSidebarMode mode);
-    void applyTheme();
+    void applyColors();
     QWidget* createDivider();
 
     ZorvikStore& m_store;

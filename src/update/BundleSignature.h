@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// The signature of an application bundle: its file "SIGNATURE" holds a first line
+// "ed25519 <base64 signature>" and then the signed manifest, one line "<path>\t<size>\t<sha256>\n"
+// for every other file of the bundle, sorted by the path's UTF-8 bytes. scripts/make-release-archive
+// writes it.
+class BundleSignature
+{
+public:
+    static constexpr const char* fileName = "SIGNATURE";
+
+    // The manifest of the bundle as it is on disk; none when it holds anything but plain files and
+    // folders, or a path with a control character. Blocking.
+    static std::optional<QByteArray> manifest(const QString& bundlePath);
+
+    // True only when the signature is valid for `publicKeyBase64` (a raw Ed25519 key) and the
+    // bundle holds exactly the files of the signed manifest, with their sizes and digests. An empty
+    // or unreadable key verifies nothing. Blocking: run it off the main thread.
+    static bool verify(const QString& bundlePath, const QString& publicKeyBase64);
+
+    // The Ed25519 check alone.
+    static bool isValidSignature(const QByteArray& message, const QByteArray& signature,
+                                 const QByteArray& publicKey);
+};

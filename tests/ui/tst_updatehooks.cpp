@@ -1,0 +1,144 @@
+// The application's update hooks: the silent check after the launch's bootstrap, the half-hourly
+// timer, and "Nach Updates suchen …" opening the settings sheet with a visible check.
+#include "../update/UpdaterFixture.h"
+#include "TestSupport.h"
+#include "ViewFixture.h"
+#include "ui/community/SettingsSheet.h"
+#include "ui/shell/app/ZorvikMainWindow.h"
+#include "ui/shell/app/ZorvikNativeAppDelegate.h"
+#include "ui/shell/app/ZorvikRootView.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSettings>
+#include <QTest>
+#include <QTimer>
+
+using namespace zorvik::test;
+
+namespace {
+
+const QString releasesPath = QStringLiteral("/api/client/releases");
+const QString bootstrapPath = QStringLiteral("/api/bootstrap");
+
+struct LaunchHarness
+{
+    ViewFixture f;
+    UpdaterFixture releases{f.server};
+    std::unique_ptr<NativeUpdater> updater = releases.makeUpdater();
+    std::unique_ptr<ZorvikStore> store;
+    ZorvikNativeAppDelegate delegate{[this]() -> ZorvikStore& {
+        store = f.makeStore();
+        return *store;
+    }};
+
+    LaunchHarness()
+    {
+        QSettings().remove(ZorvikMainWindow::frameSettingsKey());
+        SettingsSheet::setUpdater(updater.get());
+        delegate.useUpdater(*updater);
+    }
+    ~LaunchHarness() { SettingsSheet::setUpdater(nullptr); }
+
+    int releaseChecks() const { return f.server.requestsTo(QStringLiteral("GET"), releasesPath).size(); }
+};
+
+} // namespace
+
+class tst_UpdateHooks : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void silentCheckFollowsTheBootstrap_data()
+    {
+        QTest::addColumn<int>("bootstrapStatus"); // 0: the demo server's own answer
+        QTest::newRow("bootstrap answered") << 0;
+        QTest::newRow("bootstrap failed") << 500;
+    }
+
+    void silentCheckFollowsTheBootstrap()
+    {
+        QFETCH(int, bootstrapStatus);
+        LaunchHarness h;
+        if (bootstrapStatus != 0) {
+            ScriptedAnswer bootstrap = ScriptedAnswer::error(bootstrapStatus, QStringLiteral("Kaputt."));
+            bootstrap.delayMs = 300;
+            h.f.server.script(QStringLiteral("GET"), bootstrapPath, bootstrap);
+        }
+        h.delegate.applicationDidFinishLaunching();
+        if (bootstrapStatus != 0) {
+            QTest::qWait(150);
+            QCOMPARE(h.releaseChecks(), 0);
+        }
+        QVERIFY(waitUntil([&] { return h.releaseChecks() == 1; }));
+        QVERIFY(!h.store->isBootstrapping());
+        // Silent: the status line shows no check.
+        QCOMPARE(h.updater->statusText(), QStringLiteral("Version 5.0.0 \u00b7 Aktuell"));
+
+        QTimer* timer = h.delegate.updateTimer();
+        QVERIFY(timer && timer->isActive());
+        QVERIFY(!timer->isSingleShot());
+        QCOMPARE(timer->interval(), 1800 * 1000);
+        // Every tick checks again (sped up here).
+        timer->setInterval(50);
+        QVERIFY(waitUntil([&] { return h.releaseChecks() >= 3; }));
+        QCOMPARE(h.updater->statusText(), QStringLiteral("Version 5.0.0 \u00b7 Aktuell"));
+    }
+
+    void menuCommandOpensTheSheetWithAVisibleCheck()
+    {
+        LaunchHarness h;
+        h.delegate.applicationDidFinishLaunching();
+        QVERIFY(waitUntil([&] { return h.releaseChecks() == 1; }));
+        ScriptedAnswer slowRecord = ScriptedAnswer::json(200, h.f.server.releases().record());
+        slowRecord.delayMs = 300;
+        h.f.server.script(QStringLiteral("GET"), releasesPath, slowRecord);
+
+        QAction* command = nullptr;
+        for (QMenu* menu : h.delegate.window()->menuBar()->findChildren<QMenu*>()) {
+            for (QAction* action : menu->actions()) {
+                if (action->text() == QStringLiteral("Nach Updates suchen \u2026"))
+                    command = action;
+            }
+        }
+        QVERIFY(command);
+        QCOMPARE(command->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_U));
+        command->trigger();
+
+        QVERIFY(h.store->showSettingsSheet());
+        auto* dialog = h.delegate.rootView()->findChild<QDialog*>(QStringLiteral("settingsSheet"));
+        QVERIFY(dialog);
+        auto* status = dialog->findChild<QLabel*>(QStringLiteral("updateStatus"));
+        QVERIFY(status);
+        QCOMPARE(status->text(), QStringLiteral("Prüfe auf Updates \u2026"));
+        QVERIFY(waitUntil([&] { return h.releaseChecks() == 2; }));
+        QVERIFY(waitUntil([&] { return status->text() == QStringLiteral("Version 5.0.0 \u00b7 Aktuell"); }));
+    }
+
+    void menuCommandLeavesARunningDownloadAlone()
+    {
+        LaunchHarness h;
+        h.releases.publishRelease();
+        h.delegate.applicationDidFinishLaunching();
+        // The launch's silent check finds the release and installs it at once; the download is slow.
+        ScriptedAnswer slow{200, h.releases.releaseArchive(), "application/zip"};
+        slow.delayMs = 400;
+        h.f.server.script(QStringLiteral("GET"), QStringLiteral("/api/download/linux"), slow);
+        QVERIFY(waitUntil([&] { return h.updater->isBusy(); }));
+
+        h.delegate.triggerManualUpdate();
+        auto* dialog = h.delegate.rootView()->findChild<QDialog*>(QStringLiteral("settingsSheet"));
+        QVERIFY(dialog);
+        auto* status = dialog->findChild<QLabel*>(QStringLiteral("updateStatus"));
+        QCOMPARE(status->text(), QStringLiteral("Lade Update 5.0.1 \u2026"));
+        QVERIFY(waitUntil([&] { return !h.updater->isBusy(); }));
+        QVERIFY(status->text().startsWith(QStringLiteral("Bereit in ")));
+        QCOMPARE(h.releaseChecks(), 1);
+    }
+};
+
+QTEST_MAIN(tst_UpdateHooks)
+#include "tst_updatehooks.moc"
