@@ -29,6 +29,7 @@ NativeField::NativeField(const QString& label, const QString& placeholder, QWidg
     m_edit->setTextMargins(11, 8, 11, 8);
     m_edit->setPlaceholderText(placeholder);
     m_edit->setFont(ZorvikFont::system(13));
+    m_label->setVisible(!label.isEmpty());
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -36,9 +37,10 @@ NativeField::NativeField(const QString& label, const QString& placeholder, QWidg
     layout->addWidget(m_label, 0, Qt::AlignLeft);
     layout->addWidget(m_edit);
 
-    // Screen readers announce the field by its visible label; the placeholder is only a hint.
+    // Screen readers announce the field by its visible label; the placeholder is only a hint. A
+    // field without a label is known by its placeholder.
     m_label->setBuddy(m_edit);
-    m_edit->setAccessibleName(label);
+    m_edit->setAccessibleName(label.isEmpty() ? placeholder : label);
     // Screen readers fall back to the placeholder as the description; a placeholder of mere bullets
     // or dots says nothing, so the label takes its place.
     const bool placeholderSpeaks =

@@ -5,8 +5,9 @@
 class QLabel;
 class QLineEdit;
 
-// A labelled single-line text field on a rounded, outlined plate. The owner reads and writes the text
-// through lineEdit(); Return does nothing unless the owner connects returnPressed.
+// A labelled single-line text field on a rounded, outlined plate; an empty label leaves only the
+// placeholder. The owner reads and writes the text through lineEdit(); Return does nothing unless the
+// owner connects returnPressed.
 class NativeField : public QWidget
 {
     Q_OBJECT

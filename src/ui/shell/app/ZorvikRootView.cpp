@@ -1,5 +1,8 @@
 #include "ui/shell/app/ZorvikRootView.h"
 
+#include "ui/community/CreateChannelSheet.h"
+#include "ui/community/CreateOrJoinServerSheet.h"
+#include "ui/community/CreatePollSheet.h"
 #include "ui/shell/overlays/IncomingCallBanner.h"
 #include "ui/shell/auth/NativeAuthScreen.h"
 #include "ui/shell/workspace/NativeWorkspaceView.h"
@@ -11,6 +14,7 @@
 #include "ui/community/SettingsSheet.h"
 #include "core/ZorvikStore.h"
 
+#include <QLayout>
 #include <QPainter>
 #include <QtMath>
 
@@ -32,6 +36,13 @@ void placeAtBottom(FloatingCard* card, const QRect& area, int gap)
     const int x = area.left() + (area.width() - width) / 2;
     const int y = area.bottom() + 1 - gap - (height - shadow.bottom());
     card->setGeometry(x, y, width, height);
+}
+
+// A sheet of fixed size: the dialog it is presented in is exactly as large as the sheet.
+template <typename Sheet> QWidget* sheetContent(ZorvikStore& store, QWidget* dialog)
+{
+    dialog->layout()->setSizeConstraint(QLayout::SetFixedSize);
+    return new Sheet(store, dialog);
 }
 
 } // namespace
@@ -61,13 +72,14 @@ ZorvikRootView::ZorvikRootView(ZorvikStore& store, QWidget* parent)
                        &ZorvikStore::showSettingsSheetChanged, QStringLiteral("settingsSheet"),
                        [](ZorvikStore& s, QWidget* parent) { return new SettingsSheet(s, parent); }, this);
     new SheetPresenter(store, &ZorvikStore::showCreateServerSheet, &ZorvikStore::setShowCreateServerSheet,
-                       &ZorvikStore::showCreateServerSheetChanged, QStringLiteral("createServerSheet"), {},
-                       this);
+                       &ZorvikStore::showCreateServerSheetChanged, QStringLiteral("createServerSheet"),
+                       sheetContent<CreateOrJoinServerSheet>, this);
     new SheetPresenter(store, &ZorvikStore::showCreateChannelSheet, &ZorvikStore::setShowCreateChannelSheet,
-                       &ZorvikStore::showCreateChannelSheetChanged, QStringLiteral("createChannelSheet"), {},
-                       this);
+                       &ZorvikStore::showCreateChannelSheetChanged, QStringLiteral("createChannelSheet"),
+                       sheetContent<CreateChannelSheet>, this);
     new SheetPresenter(store, &ZorvikStore::showPollSheet, &ZorvikStore::setShowPollSheet,
-                       &ZorvikStore::showPollSheetChanged, QStringLiteral("pollSheet"), {}, this);
+                       &ZorvikStore::showPollSheetChanged, QStringLiteral("pollSheet"),
+                       sheetContent<CreatePollSheet>, this);
 }
 
 void ZorvikRootView::updateContent()
