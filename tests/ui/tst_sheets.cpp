@@ -314,7 +314,7 @@ private Q_SLOTS:
             type(shown, field, QStringLiteral("Probe"));
         // Every confirming button is ready, yet Return in any field confirms nothing.
         for (TintedButton* confirming : shown->findChildren<TintedButton*>()) {
-            if (confirming->look() == TintedButton::Look::prominent)
+            if (confirming->style() == TintedButton::Style::prominent)
                 QVERIFY(confirming->isEnabled());
         }
         for (const QString& field : fields) {

@@ -17,7 +17,7 @@ CreateChannelSheet::CreateChannelSheet(ZorvikStore& store, QWidget* parent)
     : SheetColumn(QStringLiteral("Kanal erstellen"), 360, 14, parent), m_store(store),
       m_type(new SegmentedControl(this)),
       m_name(new NativeField(QString(), QStringLiteral("Kanalname"), this)),
-      m_create(new TintedButton(QStringLiteral("Erstellen"), TintedButton::Look::prominent, this))
+      m_create(new TintedButton(QStringLiteral("Erstellen"), TintedButton::Style::prominent, this))
 {
     column()->addWidget(titleLabel());
 
@@ -36,7 +36,7 @@ CreateChannelSheet::CreateChannelSheet(ZorvikStore& store, QWidget* parent)
     m_name->setObjectName(QStringLiteral("channelNameField"));
     column()->addWidget(m_name);
 
-    auto* cancel = new TintedButton(QStringLiteral("Abbrechen"), TintedButton::Look::bordered, this);
+    auto* cancel = new TintedButton(QStringLiteral("Abbrechen"), TintedButton::Style::bordered, this);
     cancel->setObjectName(QStringLiteral("cancelButton"));
     m_create->setObjectName(QStringLiteral("createButton"));
     auto* buttons = new QHBoxLayout;

@@ -34,7 +34,7 @@ const QString initialTemplate = QStringLiteral("gaming");
 CreateOrJoinServerSheet::CreateOrJoinServerSheet(ZorvikStore& store, QWidget* parent)
     : SheetColumn(QStringLiteral("Server hinzufügen"), 420, 16, parent), m_store(store)
 {
-    auto* close = new TintedButton(QStringLiteral("Schließen"), TintedButton::Look::bordered, this);
+    auto* close = new TintedButton(QStringLiteral("Schließen"), TintedButton::Style::bordered, this);
     close->setObjectName(QStringLiteral("closeButton"));
     auto* header = new QHBoxLayout;
     header->addWidget(titleLabel(), 0, Qt::AlignVCenter);
@@ -67,7 +67,7 @@ CreateOrJoinServerSheet::CreateOrJoinServerSheet(ZorvikStore& store, QWidget* pa
     m_isPublic->setObjectName(QStringLiteral("publicToggle"));
 
     m_create =
-        new TintedButton(QStringLiteral("Erstellen"), TintedButton::Look::prominent, createGroup->plate());
+        new TintedButton(QStringLiteral("Erstellen"), TintedButton::Style::prominent, createGroup->plate());
     m_create->setObjectName(QStringLiteral("createButton"));
 
     auto* createColumn = new QVBoxLayout(createGroup->plate());
@@ -84,7 +84,7 @@ CreateOrJoinServerSheet::CreateOrJoinServerSheet(ZorvikStore& store, QWidget* pa
     joinGroup->setObjectName(QStringLiteral("joinGroup"));
     m_inviteCode = new NativeField(QString(), QStringLiteral("Code oder Link"), joinGroup->plate());
     m_inviteCode->setObjectName(QStringLiteral("inviteCodeField"));
-    m_join = new TintedButton(QStringLiteral("Beitreten"), TintedButton::Look::prominent, joinGroup->plate());
+    m_join = new TintedButton(QStringLiteral("Beitreten"), TintedButton::Style::prominent, joinGroup->plate());
     m_join->setObjectName(QStringLiteral("joinButton"));
     auto* joinRow = new QHBoxLayout(joinGroup->plate());
     joinRow->setContentsMargins(8, 8, 8, 8);

@@ -33,9 +33,9 @@ CreatePollSheet::CreatePollSheet(ZorvikStore& store, QWidget* parent)
     m_multi->setObjectName(QStringLiteral("multiToggle"));
     column()->addWidget(m_multi, 0, Qt::AlignLeft);
 
-    auto* cancel = new TintedButton(QStringLiteral("Abbrechen"), TintedButton::Look::bordered, this);
+    auto* cancel = new TintedButton(QStringLiteral("Abbrechen"), TintedButton::Style::bordered, this);
     cancel->setObjectName(QStringLiteral("cancelButton"));
-    m_send = new TintedButton(QStringLiteral("Senden"), TintedButton::Look::prominent, this);
+    m_send = new TintedButton(QStringLiteral("Senden"), TintedButton::Style::prominent, this);
     m_send->setObjectName(QStringLiteral("sendButton"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
