@@ -332,6 +332,20 @@ std::vector<std::size_t> onsets(const std::vector<float>& channel, std::size_t f
     return found;
 }
 
+// Breaks in a steady tone between `from` and `to`: runs of at least 2 ms without sound.
+int dropouts(const std::vector<float>& channel, std::size_t from, std::size_t to)
+{
+    constexpr std::size_t shortest = airRate / 500;
+    int found = 0;
+    std::size_t quiet = 0;
+    for (std::size_t i = from; i < std::min(to, channel.size()); ++i) {
+        quiet = std::abs(channel[i]) < 0.005f ? quiet + 1 : 0;
+        if (quiet == shortest)
+            ++found;
+    }
+    return found;
+}
+
 const TimedVoice::Event* firstEventAfter(const std::vector<TimedVoice::Event>& events, double fromMs)
 {
     for (const TimedVoice::Event& e : events) {
@@ -394,6 +408,12 @@ void mouthToEar(benchmark::State& state, Room* room, bool speaking)
         state.counters["capture_ms"] = percentile(capture, 0.5);
         state.counters["network_ms"] = percentile(network, 0.5);
         state.counters["playback_ms"] = percentile(playback, 0.5);
+        if (speaking && !said.empty()) {
+            // From the first click on, the tone has long reached the other side.
+            const std::size_t end = said.back() + std::size_t(0.1 * airRate);
+            state.counters["dropouts_said"] = dropouts(recorder.m_left, said.front(), end);
+            state.counters["dropouts_heard"] = dropouts(recorder.m_right, said.front(), end);
+        }
         if (total.size() < 30)
             state.SkipWithError("fewer than 30 clicks were heard");
     }
