@@ -5,10 +5,10 @@
 #include "UlawCodec.h"
 #include "platform/AudioCaptureTap.h"
 #include "platform/AudioFifoDevice.h"
+#include "platform/AudioInput.h"
 #include "platform/MicrophonePermission.h"
 
 #include <QAudioSink>
-#include <QAudioSource>
 #include <QCoreApplication>
 
 namespace {
@@ -123,32 +123,30 @@ void NativeVoiceEngine::startEngineInternal(const QAudioDevice& input, const QAu
     m_capture.begin(inputFormat.sampleRate());
     auto tap = std::make_unique<AudioCaptureTap>(
         inputFormat, [this](std::span<const float> channel0) { onCaptureBuffer(channel0); });
-    auto source = std::make_unique<QAudioSource>(input, inputFormat);
-    source->setBufferSize(tapBufferFrames * inputFormat.bytesPerFrame());
+    auto capture = std::make_unique<AudioInput>(input, inputFormat, tapBufferFrames, *tap);
 
     tap->open(QIODevice::WriteOnly);
-    source->start(tap.get());
-    if (source->error() != QAudio::NoError)
+    if (!capture->start())
         return;
     playback->open(QIODevice::ReadOnly);
     player->start(playback.get());
     if (player->error() != QAudio::NoError) {
-        source->stop();
+        capture->stop();
         return;
     }
     m_playback = std::move(playback);
     m_player = std::move(player);
     m_tap = std::move(tap);
-    m_source = std::move(source);
+    m_input = std::move(capture);
     m_running.store(true);
 }
 
 void NativeVoiceEngine::stopEngineInternal()
 {
     m_running.store(false);
-    if (m_source)
-        m_source->stop();
-    m_source.reset();
+    if (m_input)
+        m_input->stop();
+    m_input.reset();
     m_tap.reset();
     if (m_player)
         m_player->stop();
