@@ -14,8 +14,14 @@
 namespace {
 
 constexpr qsizetype tapBufferFrames = 1024;
-// What the output reads ahead of playback; received frames wait behind it.
+// The output's buffer (PulseAudio grants about three quarters of it). Qt 6.4 refills it in 20 ms
+// pulls and only while 20 ms are free, so it must hold two pulls and a margin: shorter buffers ran
+// dry on a loaded machine, and each time that happens the rest of a sentence plays that much later.
 constexpr int playerBufferMs = 80;
+// Silence offered beyond the queue: one pull. PulseAudio starts, and restarts after running dry, on
+// what the player offers, and then keeps about that much ahead of a new frame instead of the
+// whole buffer.
+constexpr int playerLeadMs = 20;
 // Base64 text of the longest frame that is played; longer text is not even decoded.
 constexpr qsizetype maxReceivedBase64Chars = (NativeVoiceEngine::maxReceivedFrameBytes + 2) / 3 * 4;
 
@@ -116,7 +122,8 @@ void NativeVoiceEngine::startEngineInternal(const QAudioDevice& input, const QAu
         return;
 
     const QAudioFormat outputFormat = AudioFifoDevice::format(playbackRate);
-    auto playback = std::make_unique<AudioFifoDevice>(maxQueuedPlaybackSamples);
+    auto playback =
+        std::make_unique<AudioFifoDevice>(maxQueuedPlaybackSamples, playerLeadMs * playbackRate / 1000);
     auto player = std::make_unique<QAudioSink>(output, outputFormat);
     player->setBufferSize(outputFormat.bytesForDuration(playerBufferMs * 1000));
 

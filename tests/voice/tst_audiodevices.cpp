@@ -36,6 +36,31 @@ private Q_SLOTS:
         QCOMPARE(fifo.read(bytes, 7), qint64(4));
     }
 
+    // What the sink sees as available: the queue, or at least the lead of silence, never more.
+    void fifoOffersItsLead_data()
+    {
+        QTest::addColumn<qsizetype>("lead");
+        QTest::addColumn<qsizetype>("queued");
+        QTest::addColumn<qint64>("offered");
+        QTest::newRow("no lead: the whole capacity") << qsizetype(0) << qsizetype(0) << qint64(100);
+        QTest::newRow("empty: the lead") << qsizetype(20) << qsizetype(0) << qint64(20);
+        QTest::newRow("less queued than the lead") << qsizetype(20) << qsizetype(5) << qint64(20);
+        QTest::newRow("more queued than the lead") << qsizetype(20) << qsizetype(30) << qint64(30);
+        QTest::newRow("lead beyond the capacity") << qsizetype(500) << qsizetype(0) << qint64(100);
+    }
+    void fifoOffersItsLead()
+    {
+        QFETCH(qsizetype, lead);
+        QFETCH(qsizetype, queued);
+        QFETCH(qint64, offered);
+        AudioFifoDevice fifo(100, lead);
+        QVERIFY(fifo.open(QIODevice::ReadOnly));
+        fifo.append(std::vector<float>(std::size_t(queued), 0.5f));
+        QCOMPARE(fifo.bytesAvailable(), offered * qint64(sizeof(float)));
+        // Reads still pad with silence beyond the lead.
+        QCOMPARE(read(fifo, 40).size(), std::size_t(40));
+    }
+
     void fifoDropsTheOldestBeyondItsCapacity()
     {
         AudioFifoDevice fifo(4);
