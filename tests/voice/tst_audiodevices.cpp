@@ -87,7 +87,8 @@ private Q_SLOTS:
         sink.setBufferSize(format.bytesForDuration(bufferMs * 1000));
         // Started empty, as the engine's player is.
         sink.start(&fifo);
-        fifo.append(std::vector<float>(8000, 0.1f));
+        // Silence: the null sink is shared with other tests that listen for their own sound.
+        fifo.append(std::vector<float>(8000, 0.0f));
         // Half a second of sound is pulled only if the stream plays.
         QVERIFY(zorvik::test::waitUntil([&] { return fifo.queuedSamples() == 0; }, 15000));
         sink.stop();
