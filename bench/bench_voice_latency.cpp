@@ -13,6 +13,9 @@
 //
 // Where the time goes is estimated from the engines' hooks on the steady clock, mapped onto the
 // recording through the recorder's read times; those parts are good to a few ms, the total is exact.
+// The devices are null devices: the latency of a real microphone or speaker comes on top.
+// During continuous speech every stall that starves the player delays the rest of the speech for
+// good (frames play back to back), so that case depends on the load of the machine.
 #include "StoreFixture.h"
 #include "TestSupport.h"
 #include "platform/MicrophonePermission.h"
