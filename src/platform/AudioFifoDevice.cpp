@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-AudioFifoDevice::AudioFifoDevice(qsizetype capacity, QObject* parent)
-    : QIODevice(parent), m_capacity(std::max<qsizetype>(capacity, 1))
+AudioFifoDevice::AudioFifoDevice(qsizetype capacity, qsizetype lead, QObject* parent)
+    : QIODevice(parent), m_capacity(std::max<qsizetype>(capacity, 1)),
+      m_lead(lead > 0 ? std::min(lead, m_capacity) : m_capacity)
 {
     m_samples.reserve(static_cast<std::size_t>(m_capacity) * 2);
 }
@@ -51,8 +52,8 @@ void AudioFifoDevice::clear()
 
 qint64 AudioFifoDevice::bytesAvailable() const
 {
-    // Silence never runs out.
-    return QIODevice::bytesAvailable() + m_capacity * qint64(sizeof(float));
+    // Silence never runs out, but only the lead of it is offered.
+    return QIODevice::bytesAvailable() + std::max(queuedSamples(), m_lead) * qint64(sizeof(float));
 }
 
 qint64 AudioFifoDevice::readData(char* data, qint64 maxSize)

@@ -5,17 +5,23 @@
 #include "UlawCodec.h"
 #include "platform/AudioCaptureTap.h"
 #include "platform/AudioFifoDevice.h"
+#include "platform/AudioInput.h"
 #include "platform/MicrophonePermission.h"
 
 #include <QAudioSink>
-#include <QAudioSource>
 #include <QCoreApplication>
 
 namespace {
 
 constexpr qsizetype tapBufferFrames = 1024;
-// What the output reads ahead of playback; received frames wait behind it.
+// The output's buffer (PulseAudio grants about three quarters of it). Qt 6.4 refills it in 20 ms
+// pulls and only while 20 ms are free, so it must hold two pulls and a margin: shorter buffers ran
+// dry on a loaded machine, and each time that happens the rest of a sentence plays that much later.
 constexpr int playerBufferMs = 80;
+// Silence offered beyond the queue: one pull. PulseAudio starts, and restarts after running dry, on
+// what the player offers, and then keeps about that much ahead of a new frame instead of the
+// whole buffer.
+constexpr int playerLeadMs = 20;
 // Base64 text of the longest frame that is played; longer text is not even decoded.
 constexpr qsizetype maxReceivedBase64Chars = (NativeVoiceEngine::maxReceivedFrameBytes + 2) / 3 * 4;
 
@@ -116,39 +122,38 @@ void NativeVoiceEngine::startEngineInternal(const QAudioDevice& input, const QAu
         return;
 
     const QAudioFormat outputFormat = AudioFifoDevice::format(playbackRate);
-    auto playback = std::make_unique<AudioFifoDevice>(maxQueuedPlaybackSamples);
+    auto playback =
+        std::make_unique<AudioFifoDevice>(maxQueuedPlaybackSamples, playerLeadMs * playbackRate / 1000);
     auto player = std::make_unique<QAudioSink>(output, outputFormat);
     player->setBufferSize(outputFormat.bytesForDuration(playerBufferMs * 1000));
 
     m_capture.begin(inputFormat.sampleRate());
     auto tap = std::make_unique<AudioCaptureTap>(
         inputFormat, [this](std::span<const float> channel0) { onCaptureBuffer(channel0); });
-    auto source = std::make_unique<QAudioSource>(input, inputFormat);
-    source->setBufferSize(tapBufferFrames * inputFormat.bytesPerFrame());
+    auto capture = std::make_unique<AudioInput>(input, inputFormat, tapBufferFrames, *tap);
 
     tap->open(QIODevice::WriteOnly);
-    source->start(tap.get());
-    if (source->error() != QAudio::NoError)
+    if (!capture->start())
         return;
     playback->open(QIODevice::ReadOnly);
     player->start(playback.get());
     if (player->error() != QAudio::NoError) {
-        source->stop();
+        capture->stop();
         return;
     }
     m_playback = std::move(playback);
     m_player = std::move(player);
     m_tap = std::move(tap);
-    m_source = std::move(source);
+    m_input = std::move(capture);
     m_running.store(true);
 }
 
 void NativeVoiceEngine::stopEngineInternal()
 {
     m_running.store(false);
-    if (m_source)
-        m_source->stop();
-    m_source.reset();
+    if (m_input)
+        m_input->stop();
+    m_input.reset();
     m_tap.reset();
     if (m_player)
         m_player->stop();

@@ -15,9 +15,9 @@
 
 class AudioCaptureTap;
 class AudioFifoDevice;
+class AudioInput;
 class MicrophonePermission;
 class QAudioSink;
-class QAudioSource;
 class StudioTonePlayer;
 
 // The client's audio for voice rooms and interface sounds. Captures the microphone into 16 kHz u-law
@@ -105,7 +105,7 @@ private:
     std::unique_ptr<AudioFifoDevice> m_playback;
     std::unique_ptr<QAudioSink> m_player;
     std::unique_ptr<AudioCaptureTap> m_tap;
-    std::unique_ptr<QAudioSource> m_source;
+    std::unique_ptr<AudioInput> m_input;
     std::unique_ptr<StudioTonePlayer> m_tones;
     std::vector<float> m_received; // one received frame, expanded
 };

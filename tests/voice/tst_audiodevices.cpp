@@ -1,7 +1,10 @@
 // The two devices between the engine and Qt's audio streams: the playback FIFO and the capture tap.
+#include "TestSupport.h"
 #include "platform/AudioCaptureTap.h"
 #include "platform/AudioFifoDevice.h"
 
+#include <QAudioSink>
+#include <QMediaDevices>
 #include <QTest>
 #include <cstring>
 
@@ -34,6 +37,61 @@ private Q_SLOTS:
         // Only whole samples are handed out.
         char bytes[7];
         QCOMPARE(fifo.read(bytes, 7), qint64(4));
+    }
+
+    // What the sink sees as available: the queue, or at least the lead of silence, never more.
+    void fifoOffersItsLead_data()
+    {
+        QTest::addColumn<qsizetype>("lead");
+        QTest::addColumn<qsizetype>("queued");
+        QTest::addColumn<qint64>("offered");
+        QTest::newRow("no lead: the whole capacity") << qsizetype(0) << qsizetype(0) << qint64(100);
+        QTest::newRow("empty: the lead") << qsizetype(20) << qsizetype(0) << qint64(20);
+        QTest::newRow("less queued than the lead") << qsizetype(20) << qsizetype(5) << qint64(20);
+        QTest::newRow("more queued than the lead") << qsizetype(20) << qsizetype(30) << qint64(30);
+        QTest::newRow("lead beyond the capacity") << qsizetype(500) << qsizetype(0) << qint64(100);
+    }
+    void fifoOffersItsLead()
+    {
+        QFETCH(qsizetype, lead);
+        QFETCH(qsizetype, queued);
+        QFETCH(qint64, offered);
+        AudioFifoDevice fifo(100, lead);
+        QVERIFY(fifo.open(QIODevice::ReadOnly));
+        fifo.append(std::vector<float>(std::size_t(queued), 0.5f));
+        QCOMPARE(fifo.bytesAvailable(), offered * qint64(sizeof(float)));
+        // Reads still pad with silence beyond the lead.
+        QCOMPARE(read(fifo, 40).size(), std::size_t(40));
+    }
+
+    // Qt 6.4 pulls 20 ms at a time and only while that much is free, and PulseAudio waits for what
+    // the device offers before it plays; a buffer shorter than two pulls used to stay silent.
+    void sinkPlaysAFifoWithALead_data()
+    {
+        QTest::addColumn<int>("bufferMs");
+        QTest::newRow("30 ms") << 30;
+        QTest::newRow("40 ms") << 40;
+        QTest::newRow("50 ms") << 50;
+        QTest::newRow("80 ms") << 80;
+    }
+    void sinkPlaysAFifoWithALead()
+    {
+        QFETCH(int, bufferMs);
+        const QAudioDevice output = QMediaDevices::defaultAudioOutput();
+        if (output.isNull())
+            QSKIP("no audio output; run inside scripts/with-test-services");
+        const QAudioFormat format = AudioFifoDevice::format(16000);
+        AudioFifoDevice fifo(16000, 320);
+        QVERIFY(fifo.open(QIODevice::ReadOnly));
+        QAudioSink sink(output, format);
+        sink.setBufferSize(format.bytesForDuration(bufferMs * 1000));
+        // Started empty, as the engine's player is.
+        sink.start(&fifo);
+        // Silence: the null sink is shared with other tests that listen for their own sound.
+        fifo.append(std::vector<float>(8000, 0.0f));
+        // Half a second of sound is pulled only if the stream plays.
+        QVERIFY(zorvik::test::waitUntil([&] { return fifo.queuedSamples() == 0; }, 15000));
+        sink.stop();
     }
 
     void fifoDropsTheOldestBeyondItsCapacity()
