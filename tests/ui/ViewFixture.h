@@ -50,6 +50,14 @@ inline void followTheme(QWidget& widget, ZorvikStore& store)
                      [&widget, &store] { widget.setPalette(ZorvikPalette::forTheme(store.theme())); });
 }
 
+// The data rows of a screenshot test: the dark theme most people use and the one light theme.
+inline void addScreenshotThemes()
+{
+    QTest::addColumn<ZorvikTheme>("theme");
+    QTest::newRow("graphite") << ZorvikTheme(ZorvikTheme::graphite);
+    QTest::newRow("paper") << ZorvikTheme(ZorvikTheme::paper);
+}
+
 // Saves what the widget shows to <build>/screenshots/<name>.png.
 inline void saveScreenshot(QWidget& widget, const QString& name)
 {

@@ -141,12 +141,7 @@ private Q_SLOTS:
                  1);
     }
 
-    void screenshots_data()
-    {
-        QTest::addColumn<ZorvikTheme>("theme");
-        QTest::newRow("graphite") << ZorvikTheme(ZorvikTheme::graphite);
-        QTest::newRow("paper") << ZorvikTheme(ZorvikTheme::paper);
-    }
+    void screenshots_data() { addScreenshotThemes(); }
 
     void screenshots()
     {

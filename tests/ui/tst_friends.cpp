@@ -221,12 +221,7 @@ private Q_SLOTS:
         QVERIFY(hub->addField()->text().isEmpty());
     }
 
-    void screenshots_data()
-    {
-        QTest::addColumn<ZorvikTheme>("theme");
-        QTest::newRow("graphite") << ZorvikTheme(ZorvikTheme::graphite);
-        QTest::newRow("paper") << ZorvikTheme(ZorvikTheme::paper);
-    }
+    void screenshots_data() { addScreenshotThemes(); }
 
     void screenshots()
     {

@@ -88,12 +88,7 @@ private Q_SLOTS:
         sidebar.serverHeader()->menu()->close();
     }
 
-    void screenshots_data()
-    {
-        QTest::addColumn<ZorvikTheme>("theme");
-        QTest::newRow("graphite") << ZorvikTheme(ZorvikTheme::graphite);
-        QTest::newRow("paper") << ZorvikTheme(ZorvikTheme::paper);
-    }
+    void screenshots_data() { addScreenshotThemes(); }
 
     void screenshots()
     {

@@ -253,12 +253,7 @@ private Q_SLOTS:
         QCOMPARE(f.server.requestsTo(QStringLiteral("GET"), QStringLiteral("/api/search")).size(), 1);
     }
 
-    void screenshots_data()
-    {
-        QTest::addColumn<ZorvikTheme>("theme");
-        QTest::newRow("graphite") << ZorvikTheme(ZorvikTheme::graphite);
-        QTest::newRow("paper") << ZorvikTheme(ZorvikTheme::paper);
-    }
+    void screenshots_data() { addScreenshotThemes(); }
 
     void screenshots()
     {

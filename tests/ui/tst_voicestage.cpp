@@ -269,12 +269,7 @@ private Q_SLOTS:
         QVERIFY(!near(ringPixel(speaking), green));
     }
 
-    void screenshots_data()
-    {
-        QTest::addColumn<ZorvikTheme>("theme");
-        QTest::newRow("graphite") << ZorvikTheme(ZorvikTheme::graphite);
-        QTest::newRow("paper") << ZorvikTheme(ZorvikTheme::paper);
-    }
+    void screenshots_data() { addScreenshotThemes(); }
 
     void screenshots()
     {

@@ -4,6 +4,7 @@
 #include "ui/community/SettingsGroup.h"
 #include "ui/community/StatusLineLabel.h"
 #include "ui/kit/NativeField.h"
+#include "ui/kit/ChoicePicker.h"
 #include "ui/kit/TintedButton.h"
 #include "ui/style/WidgetTheme.h"
 #include "ui/style/ZorvikFont.h"
@@ -71,7 +72,7 @@ SettingsSheet::SettingsSheet(ZorvikStore& store, NativeUpdater& updater, QWidget
     m_displayName = profileField(QStringLiteral("Anzeigename"), "displayNameField", profile);
     m_statusLabel = new QLabel(QStringLiteral("Status"), profile);
     m_statusLabel->setFont(ZorvikFont::system(11.5, QFont::DemiBold));
-    m_statusPicker = new QComboBox(profile);
+    m_statusPicker = new ChoicePicker(profile);
     m_statusPicker->setObjectName(QStringLiteral("statusPicker"));
     m_statusPicker->setAccessibleName(QStringLiteral("Status"));
     m_statusPicker->setCursor(Qt::PointingHandCursor);
