@@ -1,5 +1,7 @@
 #include "ui/shell/workspace/MainStageColumn.h"
 
+#include "ui/conversation/ChatStreamNativeView.h"
+
 #include <QVBoxLayout>
 
 namespace {
@@ -52,6 +54,11 @@ void MainStageColumn::showArea(MainArea area)
 
 QWidget* MainStageColumn::createAreaView(MainArea area)
 {
+    if (area == MainArea::chat) {
+        auto* chat = new ChatStreamNativeView(m_store, this);
+        chat->setObjectName(areaName(area));
+        return chat;
+    }
     // The stage's views come with their own screens; until then each area is the bare stage.
     auto* view = new QWidget(this);
     view->setObjectName(areaName(area));

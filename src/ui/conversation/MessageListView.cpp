@@ -1,0 +1,656 @@
+#include "ui/conversation/MessageListView.h"
+
+#include "platform/Clipboard.h"
+#include "ui/conversation/MessageContextMenu.h"
+#include "ui/conversation/MessageRowNativeView.h"
+#include "ui/conversation/RowImageCache.h"
+#include "ui/conversation/RowPainter.h"
+#include "ui/style/WidgetTheme.h"
+
+#include <QContextMenuEvent>
+#include <QDesktopServices>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QVariantAnimation>
+
+namespace {
+
+constexpr int margin = 16;
+constexpr int rowSpacing = 10;
+constexpr int keptLayoutsAround = 120; // rows on each side of the view that keep their text layouts
+constexpr int layoutBudget = 600;      // laid-out rows before far ones are freed
+
+} // namespace
+
+MessageListView::MessageListView(ZorvikStore& store, QWidget* parent)
+    : QAbstractScrollArea(parent), m_store(store), m_images(new RowImageCache(this)),
+      m_olderButton(new QPushButton(QStringLiteral("Ältere Nachrichten laden"), viewport())),
+      m_scrollAnimation(new QVariantAnimation(this))
+{
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setFocusPolicy(Qt::StrongFocus);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    viewport()->setMouseTracking(true);
+    viewport()->setAutoFillBackground(false);
+
+    m_olderButton->setCursor(Qt::PointingHandCursor);
+    m_olderButton->setFocusPolicy(Qt::StrongFocus);
+    m_olderButton->adjustSize();
+    m_olderButton->hide();
+    connect(m_olderButton, &QPushButton::clicked, this, [this] {
+        if (const std::optional<QString> channelId = m_store.activeChannelId())
+            m_store.loadMessages(*channelId, true);
+    });
+
+    m_scrollAnimation->setDuration(160);
+    m_scrollAnimation->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_scrollAnimation, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& value) { setScrollY(value.toDouble()); });
+
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (m_syncing)
+            return;
+        m_scrollAnimation->stop();
+        setScrollY(value);
+    });
+    connect(m_images, &RowImageCache::pictureReady, viewport(), qOverload<>(&QWidget::update));
+
+    connect(&store, &ZorvikStore::messagesReset, this, &MessageListView::onReset);
+    connect(&store, &ZorvikStore::messagesAppended, this, &MessageListView::onAppended);
+    connect(&store, &ZorvikStore::messagesPrepended, this, &MessageListView::onPrepended);
+    connect(&store, &ZorvikStore::messageReplaced, this, &MessageListView::onReplaced);
+    connect(&store, &ZorvikStore::messageRemoved, this,
+            [this](qsizetype index, const QString&) { onRemoved(index); });
+    connect(&store, &ZorvikStore::hasMoreMessagesChanged, this, &MessageListView::onHeaderMaybeChanged);
+    connect(&store, &ZorvikStore::activeChannelIdChanged, this, &MessageListView::onHeaderMaybeChanged);
+
+    // The list as it is when the view appears, shown at its newest message without any movement.
+    const QList<ZorvikMessage>& messages = store.messages();
+    m_rows.reserve(size_t(messages.size()));
+    QList<int> heights;
+    heights.reserve(messages.size());
+    for (const ZorvikMessage& m : messages) {
+        m_rows.push_back(makeRow(m));
+        heights.append(rowSpacing + m_rows.back().view->estimatedHeight(rowWidth()));
+    }
+    m_heights.reset(heights);
+    m_lastId = messages.isEmpty() ? std::nullopt : std::optional<QString>(messages.constLast().id);
+    onHeaderMaybeChanged();
+}
+
+MessageListView::~MessageListView() = default;
+
+MessageListView::Row MessageListView::makeRow(const ZorvikMessage& message) const
+{
+    return Row{std::make_unique<MessageRowNativeView>(message, m_store.endpoints().apiBase), -1};
+}
+
+int MessageListView::rowWidth() const
+{
+    return qMax(80, viewport()->width() - 2 * margin);
+}
+
+int MessageListView::headerHeight() const
+{
+    // The first row's slot brings the list spacing above it; the top margin makes up the rest.
+    return m_olderButton->isVisibleTo(this) ? margin + 6 + m_olderButton->height() + 6 : margin - rowSpacing;
+}
+
+qint64 MessageListView::contentHeight() const
+{
+    return m_rows.empty() ? 0 : headerHeight() + m_heights.total() + margin;
+}
+
+qint64 MessageListView::maxScroll() const
+{
+    return qMax<qint64>(0, contentHeight() - viewport()->height());
+}
+
+qint64 MessageListView::rowTop(qsizetype index) const
+{
+    return headerHeight() + m_heights.offsetOf(index) + rowSpacing;
+}
+
+qsizetype MessageListView::rowAtY(qint64 contentY) const
+{
+    return m_heights.rowAt(contentY - headerHeight());
+}
+
+int MessageListView::measure(qsizetype index)
+{
+    Row& row = m_rows[size_t(index)];
+    const int width = rowWidth();
+    if (row.measuredWidth == width)
+        return 0;
+    if (!row.view->hasLayout(width))
+        ++m_laidOut;
+    const int slot = rowSpacing + row.view->layout(width).height;
+    const int grown = slot - m_heights.height(index);
+    m_heights.set(index, slot);
+    row.measuredWidth = width;
+    return grown;
+}
+
+const RowLayout& MessageListView::layoutOf(qsizetype index)
+{
+    measure(index);
+    MessageRowNativeView& view = *m_rows[size_t(index)].view;
+    if (!view.hasLayout(rowWidth()))
+        ++m_laidOut;
+    return view.layout(rowWidth());
+}
+
+void MessageListView::prepareViewport()
+{
+    if (m_rows.empty()) {
+        m_scrollY = 0;
+        syncScrollBar();
+        placeOlderButton();
+        return;
+    }
+    const int width = rowWidth();
+    const qint64 visible = viewport()->height();
+    qsizetype first = 0;
+    qsizetype last = 0;
+    for (int pass = 0; pass < 16; ++pass) {
+        m_scrollY = qBound<double>(0, m_scrollY, double(maxScroll()));
+        const qint64 top = qint64(m_scrollY);
+        first = rowAtY(top);
+        // The first row in view that was measured before holds still while the others are measured.
+        qsizetype anchor = -1;
+        for (qsizetype i = first; i < rowCount() && rowTop(i) - rowSpacing < top + visible; ++i) {
+            if (m_rows[size_t(i)].measuredWidth == width) {
+                anchor = i;
+                break;
+            }
+        }
+        const double anchorOnScreen = anchor >= 0 ? double(rowTop(anchor)) - m_scrollY : 0;
+        bool measured = false;
+        for (qsizetype i = first; i < rowCount() && rowTop(i) - rowSpacing < top + visible; ++i) {
+            if (m_rows[size_t(i)].measuredWidth != width) {
+                measure(i);
+                measured = true;
+            }
+            last = i;
+        }
+        if (anchor >= 0)
+            m_scrollY = double(rowTop(anchor)) - anchorOnScreen;
+        if (!measured)
+            break;
+    }
+    m_scrollY = qBound<double>(0, m_scrollY, double(maxScroll()));
+    if (m_laidOut > layoutBudget)
+        dropFarLayouts(first, last);
+    syncScrollBar();
+    placeOlderButton();
+}
+
+void MessageListView::dropFarLayouts(qsizetype first, qsizetype last)
+{
+    // Heights stay known; only the text layouts of rows far from view are freed, and made again if needed.
+    for (qsizetype i = 0; i < rowCount(); ++i) {
+        if (i < first - keptLayoutsAround || i > last + keptLayoutsAround)
+            m_rows[size_t(i)].view->dropLayout();
+    }
+    m_laidOut = qMin<qsizetype>(m_laidOut, last - first + 1 + 2 * keptLayoutsAround);
+}
+
+void MessageListView::setScrollY(double y)
+{
+    m_scrollY = y;
+    prepareViewport();
+    viewport()->update();
+}
+
+void MessageListView::scrollToPosition(qint64 y)
+{
+    m_scrollAnimation->stop();
+    setScrollY(double(y));
+}
+
+bool MessageListView::isScrollAnimating() const
+{
+    return m_scrollAnimation->state() == QAbstractAnimation::Running;
+}
+
+void MessageListView::syncScrollBar()
+{
+    m_syncing = true;
+    QScrollBar* bar = verticalScrollBar();
+    bar->setRange(0, int(maxScroll()));
+    bar->setPageStep(viewport()->height());
+    bar->setSingleStep(48);
+    bar->setValue(int(qRound(m_scrollY)));
+    m_syncing = false;
+}
+
+void MessageListView::placeOlderButton()
+{
+    if (!m_olderButton->isVisibleTo(this))
+        return;
+    m_olderButton->move((viewport()->width() - m_olderButton->width()) / 2,
+                        margin + 6 - int(qRound(m_scrollY)));
+}
+
+void MessageListView::scrollContentsBy(int, int)
+{
+    // The list paints from its own scroll position; nothing is blitted.
+}
+
+void MessageListView::onReset()
+{
+    m_scrollAnimation->stop();
+    m_rows.clear();
+    const QList<ZorvikMessage>& messages = m_store.messages();
+    m_rows.reserve(size_t(messages.size()));
+    QList<int> heights;
+    heights.reserve(messages.size());
+    for (const ZorvikMessage& m : messages) {
+        m_rows.push_back(makeRow(m));
+        heights.append(rowSpacing + m_rows.back().view->estimatedHeight(rowWidth()));
+    }
+    m_heights.reset(heights);
+    m_laidOut = 0;
+    m_hover.reset();
+    m_pressed.reset();
+    m_selection.reset();
+    m_scrollY = 0;
+    prepareViewport();
+    followLastId();
+    viewport()->update();
+}
+
+void MessageListView::onAppended(qsizetype first, qsizetype count)
+{
+    const QList<ZorvikMessage>& messages = m_store.messages();
+    for (qsizetype i = first; i < first + count && i < messages.size(); ++i) {
+        m_rows.push_back(makeRow(messages.at(i)));
+        m_heights.append(rowSpacing + m_rows.back().view->estimatedHeight(rowWidth()));
+    }
+    prepareViewport();
+    followLastId();
+    viewport()->update();
+}
+
+void MessageListView::onPrepended(qsizetype count)
+{
+    const QList<ZorvikMessage>& messages = m_store.messages();
+    std::vector<Row> rows;
+    rows.reserve(m_rows.size() + size_t(count));
+    QList<int> heights;
+    heights.reserve(qsizetype(m_rows.size()) + count);
+    qint64 added = 0;
+    for (qsizetype i = 0; i < count; ++i) {
+        rows.push_back(makeRow(messages.at(i)));
+        heights.append(rowSpacing + rows.back().view->estimatedHeight(rowWidth()));
+        added += heights.last();
+    }
+    for (Row& row : m_rows)
+        rows.push_back(std::move(row));
+    heights.append(m_heights.heights());
+    m_rows = std::move(rows);
+    m_heights.reset(heights);
+    if (m_selection)
+        m_selection->index += count;
+    m_hover.reset();
+    // What was on screen stays where it was: the new rows go in above the view.
+    m_scrollY += double(added);
+    prepareViewport();
+    followLastId();
+    viewport()->update();
+}
+
+void MessageListView::onReplaced(qsizetype index)
+{
+    if (index < 0 || index >= rowCount() || index >= m_store.messages().size())
+        return;
+    // The old height stays as the guess, so rows around it do not move until it is measured again.
+    m_rows[size_t(index)] = makeRow(m_store.messages().at(index));
+    if (m_selection && m_selection->index == index)
+        m_selection.reset();
+    prepareViewport();
+    followLastId();
+    viewport()->update();
+}
+
+void MessageListView::onRemoved(qsizetype index)
+{
+    if (index < 0 || index >= rowCount())
+        return;
+    const qint64 top = rowTop(index) - rowSpacing;
+    const int slot = m_heights.height(index);
+    QList<int> heights = m_heights.heights();
+    heights.removeAt(index);
+    m_rows.erase(m_rows.begin() + index);
+    m_heights.reset(heights);
+    if (top + slot <= qint64(m_scrollY))
+        m_scrollY -= slot;
+    if (m_selection) {
+        if (m_selection->index == index)
+            m_selection.reset();
+        else if (m_selection->index > index)
+            --m_selection->index;
+    }
+    m_hover.reset();
+    prepareViewport();
+    followLastId();
+    viewport()->update();
+}
+
+void MessageListView::onHeaderMaybeChanged()
+{
+    const bool show = m_store.hasMoreMessages() && m_store.activeChannelId().has_value();
+    if (show == m_olderButton->isVisibleTo(this) && m_shownHeader == headerHeight())
+        return;
+    const int before = headerHeight();
+    m_olderButton->setVisible(show);
+    m_shownHeader = headerHeight();
+    // The rows keep their place on screen when the button comes or goes above them.
+    if (m_scrollY > 0)
+        m_scrollY += m_shownHeader - before;
+    prepareViewport();
+    viewport()->update();
+}
+
+void MessageListView::followLastId()
+{
+    const std::optional<QString> last =
+        m_rows.empty() ? std::nullopt : std::optional<QString>(m_rows.back().view->msg().id);
+    if (last == m_lastId)
+        return;
+    m_lastId = last;
+    if (last)
+        scrollToBottom(true);
+}
+
+void MessageListView::scrollToBottom(bool animated)
+{
+    if (m_rows.empty())
+        return;
+    // The rows the movement passes are measured first, so none of them changes height on the way.
+    const qint64 visible = viewport()->height();
+    qint64 measuredSpan = 0;
+    for (qsizetype i = rowCount() - 1; i >= 0 && measuredSpan < 3 * visible; --i) {
+        measure(i);
+        measuredSpan += m_heights.height(i);
+    }
+    const double target = double(maxScroll());
+    m_scrollAnimation->stop();
+    if (!animated || !isVisible()) {
+        setScrollY(target);
+        return;
+    }
+    // From far back the list jumps close to the end first; the animation covers the last stretch.
+    const double start = qMax(qMin(m_scrollY, target), target - 2.0 * double(visible));
+    m_scrollAnimation->setStartValue(start);
+    m_scrollAnimation->setEndValue(target);
+    m_scrollAnimation->start();
+}
+
+void MessageListView::resizeEvent(QResizeEvent* event)
+{
+    const bool atBottom = !m_rows.empty() && m_scrollY >= double(maxScroll()) - 1;
+    QAbstractScrollArea::resizeEvent(event);
+    if (atBottom || m_stickToBottom) {
+        m_stickToBottom = false;
+        scrollToBottom(false);
+    } else {
+        prepareViewport();
+    }
+}
+
+void MessageListView::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(viewport());
+    const ZorvikTheme theme = widgetTheme(this);
+    painter.fillRect(event->rect(), theme.bgStage());
+    if (m_rows.empty())
+        return;
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const RowPainter rowPainter(theme, *m_images, devicePixelRatioF());
+    const qint64 top = qint64(m_scrollY);
+    const qint64 bottom = top + viewport()->height();
+    const QRect dirty = event->rect();
+    for (qsizetype i = rowAtY(top); i < rowCount() && rowTop(i) < bottom; ++i) {
+        const qint64 y = rowTop(i) - top;
+        const int height = m_heights.height(i) - rowSpacing;
+        if (y + height < dirty.top() || y > dirty.bottom())
+            continue;
+        const RowLayout& layout = layoutOf(i);
+        RowPainter::State state;
+        if (m_hover && m_hover->first == i) {
+            state.hover = m_hover->second;
+            state.pressed = m_pressed.has_value();
+        }
+        if (m_selection && m_selection->index == i)
+            state.selection = std::minmax(m_selection->anchor, m_selection->cursor);
+        painter.save();
+        painter.translate(margin, double(y));
+        rowPainter.paint(painter, m_rows[size_t(i)].view->msg(), layout, state);
+        painter.restore();
+    }
+}
+
+QRect MessageListView::rowRect(qsizetype index)
+{
+    if (index < 0 || index >= rowCount())
+        return {};
+    measure(index);
+    const qint64 y = rowTop(index) - qint64(m_scrollY);
+    const QRect rect(margin, int(y), rowWidth(), m_heights.height(index) - rowSpacing);
+    return rect.intersects(viewport()->rect()) ? rect : QRect();
+}
+
+QRectF MessageListView::partRect(qsizetype index, RowHit::Kind kind, qsizetype part)
+{
+    const QRect row = rowRect(index);
+    if (row.isEmpty())
+        return {};
+    const RowLayout& l = layoutOf(index);
+    QRectF rect;
+    switch (kind) {
+    case RowHit::Kind::text:
+        rect = l.textRect;
+        break;
+    case RowHit::Kind::image:
+    case RowHit::Kind::openButton:
+        if (part < l.attachments.size())
+            rect = kind == RowHit::Kind::image ? l.attachments[part].box : l.attachments[part].openButton;
+        break;
+    case RowHit::Kind::pollOption:
+        if (part < l.pollOptions.size())
+            rect = l.pollOptions[part].rect;
+        break;
+    case RowHit::Kind::reaction:
+        if (part < l.chips.size())
+            rect = l.chips[part].rect;
+        break;
+    case RowHit::Kind::none:
+        rect = QRectF(QPointF(0, 0), QSizeF(row.size()));
+        break;
+    }
+    return rect.isEmpty() ? QRectF() : rect.translated(row.topLeft());
+}
+
+QString MessageListView::selectedText() const
+{
+    if (!m_selection || m_selection->index < 0 || m_selection->index >= rowCount())
+        return {};
+    const auto [start, end] = std::minmax(m_selection->anchor, m_selection->cursor);
+    return m_rows[size_t(m_selection->index)].view->msg().content.mid(start, end - start);
+}
+
+qsizetype MessageListView::indexOfId(const QString& id) const
+{
+    for (qsizetype i = 0; i < rowCount(); ++i) {
+        if (m_rows[size_t(i)].view->msg().id == id)
+            return i;
+    }
+    return -1;
+}
+
+std::optional<std::pair<qsizetype, RowHit>> MessageListView::hitAt(const QPoint& pos)
+{
+    if (m_rows.empty())
+        return std::nullopt;
+    const qint64 y = qint64(m_scrollY) + pos.y();
+    const qsizetype index = rowAtY(y);
+    const qint64 top = rowTop(index);
+    if (y < top || y >= top + m_heights.height(index) - rowSpacing)
+        return std::nullopt;
+    const RowHit hit =
+        m_rows[size_t(index)].view->hitTest(rowWidth(), QPointF(pos.x() - margin, double(y - top)));
+    return std::make_pair(index, hit);
+}
+
+void MessageListView::updateHover(const QPoint& pos)
+{
+    const auto hit = hitAt(pos);
+    const bool clickable = hit && hit->second.clickable();
+    viewport()->setCursor(clickable                                       ? Qt::PointingHandCursor
+                          : hit && hit->second.kind == RowHit::Kind::text ? Qt::IBeamCursor
+                                                                          : Qt::ArrowCursor);
+    const std::optional<std::pair<qsizetype, RowHit>> hover = clickable ? hit : std::nullopt;
+    if (hover != m_hover) {
+        m_hover = hover;
+        viewport()->update();
+    }
+}
+
+void MessageListView::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint pos = event->position().toPoint();
+    if (m_selecting && m_selection && m_selection->index >= 0 && m_selection->index < rowCount()) {
+        // The cursor may leave the message while dragging; the selection follows it to the text's ends.
+        const qint64 top = rowTop(m_selection->index);
+        const RowHit hit = m_rows[size_t(m_selection->index)].view->hitTest(
+            rowWidth(), QPointF(pos.x() - margin, double(qint64(m_scrollY) + pos.y() - top)));
+        if (hit.textPosition >= 0 && hit.textPosition != m_selection->cursor) {
+            m_selection->cursor = hit.textPosition;
+            viewport()->update();
+        }
+        return;
+    }
+    updateHover(pos);
+}
+
+void MessageListView::mousePressEvent(QMouseEvent* event)
+{
+    setFocus(Qt::MouseFocusReason);
+    if (event->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mousePressEvent(event);
+        return;
+    }
+    const auto hit = hitAt(event->position().toPoint());
+    m_pressed.reset();
+    if (hit && hit->second.clickable()) {
+        m_pressed = std::make_pair(m_rows[size_t(hit->first)].view->msg().id, hit->second);
+        return;
+    }
+    const bool hadSelection = m_selection.has_value();
+    m_selection.reset();
+    if (hit && hit->second.kind == RowHit::Kind::text) {
+        m_selection = Selection{m_rows[size_t(hit->first)].view->msg().id, hit->first,
+                                hit->second.textPosition, hit->second.textPosition};
+        m_selecting = true;
+    }
+    if (hadSelection)
+        viewport()->update();
+}
+
+void MessageListView::mouseReleaseEvent(QMouseEvent* event)
+{
+    m_selecting = false;
+    if (m_selection && m_selection->anchor == m_selection->cursor)
+        m_selection.reset();
+    const auto pressed = std::exchange(m_pressed, std::nullopt);
+    if (event->button() != Qt::LeftButton || !pressed)
+        return;
+    // A click counts when it ends on the same part of the same message it began on.
+    const auto hit = hitAt(event->position().toPoint());
+    if (hit && hit->second == pressed->second && m_rows[size_t(hit->first)].view->msg().id == pressed->first)
+        activate(hit->first, hit->second);
+}
+
+void MessageListView::activate(qsizetype index, const RowHit& hit)
+{
+    const ZorvikMessage msg = m_rows[size_t(index)].view->msg();
+    const RowLayout& l = layoutOf(index);
+    switch (hit.kind) {
+    case RowHit::Kind::image:
+        m_store.setLightboxUrl(l.attachments.at(hit.index).url);
+        break;
+    case RowHit::Kind::openButton:
+        if (const std::optional<QUrl> url = l.attachments.at(hit.index).openUrl)
+            QDesktopServices::openUrl(*url);
+        break;
+    case RowHit::Kind::pollOption:
+        m_store.votePoll(msg.id, l.pollOptions.at(hit.index).index);
+        break;
+    case RowHit::Kind::reaction:
+        m_store.toggleReaction(msg.id, l.chips.at(hit.index).emojiText);
+        break;
+    case RowHit::Kind::text:
+    case RowHit::Kind::none:
+        break;
+    }
+}
+
+void MessageListView::leaveEvent(QEvent* event)
+{
+    QAbstractScrollArea::leaveEvent(event);
+    if (m_hover) {
+        m_hover.reset();
+        viewport()->update();
+    }
+}
+
+void MessageListView::contextMenuEvent(QContextMenuEvent* event)
+{
+    const auto hit = hitAt(event->pos());
+    if (!hit)
+        return;
+    auto* menu = new MessageContextMenu(m_store, m_rows[size_t(hit->first)].view->msg(), this);
+    menu->popup(event->globalPos());
+}
+
+void MessageListView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Copy) && m_selection) {
+        copyTextToClipboard(selectedText());
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
+}
+
+void MessageListView::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void MessageListView::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void MessageListView::dropEvent(QDropEvent* event)
+{
+    // Each dropped file is its own upload; anything that is not a local file is passed over.
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (url.isLocalFile() && !url.toLocalFile().isEmpty())
+            m_store.uploadFile(url.toLocalFile());
+    }
+    event->acceptProposedAction();
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QCache>
+#include <QCoroTask>
+#include <QObject>
+#include <QPixmap>
+#include <QSet>
+#include <QSize>
+#include <QString>
+
+// The pictures painted inside the message list (avatars, attached images), loaded through the same picture
+// cache as RemoteImageView and scaled to the size they are drawn at on the worker pool, so painting a row
+// never decodes or scales. Scaled pictures are kept within a memory budget and loaded again when evicted.
+class RowImageCache : public QObject
+{
+    Q_OBJECT
+public:
+    explicit RowImageCache(QObject* parent = nullptr);
+
+    enum class Mode
+    {
+        fit,
+        fill
+    };
+
+    // The picture at that size (device pixels = size x ratio), or none while it loads or when it cannot be
+    // had; the first request starts the load.
+    const QPixmap* picture(const QString& url, QSize size, Mode mode, qreal ratio);
+
+Q_SIGNALS:
+    void pictureReady();
+
+private:
+    QCoro::Task<> load(QString key, QString url, QSize pixels, Mode mode, qreal ratio);
+
+    QCache<QString, QPixmap> m_pictures; // cost in KiB
+    QSet<QString> m_loading;
+    QSet<QString> m_failed;
+};
