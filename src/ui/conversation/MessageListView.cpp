@@ -216,6 +216,20 @@ void MessageListView::scrollToPosition(qint64 y)
     setScrollY(double(y));
 }
 
+void MessageListView::scrollToRow(qsizetype index)
+{
+    if (index < 0 || index >= rowCount())
+        return;
+    m_scrollAnimation->stop();
+    measure(index);
+    setScrollY(double(rowTop(index) - margin));
+}
+
+bool MessageListView::picturesLoading() const
+{
+    return m_images->isLoading();
+}
+
 bool MessageListView::isScrollAnimating() const
 {
     return m_scrollAnimation->state() == QAbstractAnimation::Running;
@@ -353,11 +367,19 @@ void MessageListView::onHeaderMaybeChanged()
     const int before = headerHeight();
     m_olderButton->setVisible(show);
     m_shownHeader = headerHeight();
-    // The rows keep their place on screen when the button comes or goes above them.
-    if (m_scrollY > 0)
-        m_scrollY += m_shownHeader - before;
-    prepareViewport();
-    viewport()->update();
+    // The rows keep their place on screen when the button goes away above them, and when it comes while the
+    // top is out of view. The last older page hides the button just before it arrives, so the list may sit
+    // above its top for a moment: it is clamped once that page is in.
+    const int grown = m_shownHeader - before;
+    if (grown < 0 || m_scrollY > 0)
+        m_scrollY += grown;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            prepareViewport();
+            viewport()->update();
+        },
+        Qt::QueuedConnection);
 }
 
 void MessageListView::followLastId()

@@ -33,10 +33,13 @@ public:
     QRectF partRect(qsizetype index, RowHit::Kind kind, qsizetype part = 0);
     qint64 scrollPosition() const { return qint64(m_scrollY); }
     void scrollToPosition(qint64 y);
+    // Brings the row's top to the top of the view, as far as the list allows.
+    void scrollToRow(qsizetype index);
     bool isScrollAnimating() const;
     QPushButton* olderButton() const { return m_olderButton; }
     QString selectedText() const;
     qsizetype laidOutRowCount() const { return m_laidOut; }
+    bool picturesLoading() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

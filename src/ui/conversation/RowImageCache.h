@@ -27,6 +27,9 @@ public:
     // had; the first request starts the load.
     const QPixmap* picture(const QString& url, QSize size, Mode mode, qreal ratio);
 
+    // Whether a load is still under way (the picture cache must outlive it).
+    bool isLoading() const { return !m_loading.isEmpty(); }
+
 Q_SIGNALS:
     void pictureReady();
 
