@@ -51,6 +51,7 @@ protected:
     void leaveEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -83,6 +84,7 @@ private:
     void setScrollY(double y);
     void syncScrollBar();
     void placeOlderButton();
+    void styleScrollBar();
     void dropFarLayouts(qsizetype first, qsizetype last);
 
     void onReset();

@@ -5,6 +5,7 @@
 #include "ui/style/ZorvikFont.h"
 #include "ui/style/ZorvikIcons.h"
 
+#include <QFocusEvent>
 #include <QPainter>
 #include <QtMath>
 
@@ -73,6 +74,22 @@ void SymbolButton::leaveEvent(QEvent* event)
     update();
 }
 
+void SymbolButton::focusInEvent(QFocusEvent* event)
+{
+    QAbstractButton::focusInEvent(event);
+    // The ring is for keyboard users; focus that comes with the window or a click shows none.
+    m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason ||
+                      event->reason() == Qt::ShortcutFocusReason;
+    update();
+}
+
+void SymbolButton::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractButton::focusOutEvent(event);
+    m_keyboardFocus = false;
+    update();
+}
+
 void SymbolButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -90,7 +107,7 @@ void SymbolButton::paintEvent(QPaintEvent*)
         plate.setAlphaF(isDown() ? 0.14f : 0.08f);
         Shapes::fillContinuousRoundedRect(painter, box, 6, plate);
     }
-    if (hasFocus()) {
+    if (hasFocus() && m_keyboardFocus) {
         QColor ring = theme.accent();
         ring.setAlphaF(0.8f);
         painter.setPen(QPen(ring, 1.5));
