@@ -23,6 +23,7 @@
 #include <QTest>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <ctime>
 
 namespace {
 
@@ -30,12 +31,14 @@ constexpr int pictureCount = 20;
 constexpr int authorCount = 8;
 const QString channel = QStringLiteral("bench-channel");
 
-const char* const shortTexts[] = {"Guten Morgen!", "Bin dabei 👍", "Klingt gut.", "Wer kommt noch mit?",
-                                  "Danke dir!", "Haha, genau so 😂"};
+const char* const shortTexts[] = {"Guten Morgen!",       "Bin dabei 👍", "Klingt gut.",
+                                  "Wer kommt noch mit?", "Danke dir!",  "Haha, genau so 😂"};
 const char* const longText =
     "Ich habe gestern den neuen Siebträger ausprobiert und muss sagen, dass der Unterschied zum alten Gerät "
-    "größer ist als erwartet: Die Crema hält länger, die Temperatur ist stabiler und das Aufschäumen der Milch "
-    "geht deutlich schneller. Wer Lust hat, kann am Wochenende gern vorbeikommen und probieren. Bringt Kuchen "
+    "größer ist als erwartet: Die Crema hält länger, die Temperatur ist stabiler und das Aufschäumen der "
+    "Milch "
+    "geht deutlich schneller. Wer Lust hat, kann am Wochenende gern vorbeikommen und probieren. Bringt "
+    "Kuchen "
     "mit, dann machen wir einen richtigen Kaffeeklatsch daraus.";
 
 QJsonObject authorJson(int k)
@@ -55,13 +58,14 @@ QJsonObject messageJson(int i, const QString& id)
     QJsonObject m{{QStringLiteral("id"), id},
                   {QStringLiteral("channel_id"), channel},
                   {QStringLiteral("author"), authorJson(i % authorCount)},
-                  {QStringLiteral("content"), i % 5 == 0 ? QString::fromUtf8(longText)
-                                                         : QString::fromUtf8(shortTexts[i % 6])},
+                  {QStringLiteral("content"),
+                   i % 5 == 0 ? QString::fromUtf8(longText) : QString::fromUtf8(shortTexts[i % 6])},
                   {QStringLiteral("created_at"), 1'700'000'000'000LL + qint64(i) * 60'000}};
     if (i % 7 == 3)
-        m.insert(QStringLiteral("reply_to"), QJsonObject{{QStringLiteral("id"), QStringLiteral("m%1").arg(i - 1)},
-                                                         {QStringLiteral("author_name"), QStringLiteral("Person 2")},
-                                                         {QStringLiteral("content"), QString::fromUtf8(longText)}});
+        m.insert(QStringLiteral("reply_to"),
+                 QJsonObject{{QStringLiteral("id"), QStringLiteral("m%1").arg(i - 1)},
+                             {QStringLiteral("author_name"), QStringLiteral("Person 2")},
+                             {QStringLiteral("content"), QString::fromUtf8(longText)}});
     if (i % 3 == 0)
         m.insert(QStringLiteral("reactions"),
                  QJsonArray{QJsonObject{{QStringLiteral("emoji"), QStringLiteral("👍")},
@@ -72,10 +76,11 @@ QJsonObject messageJson(int i, const QString& id)
                                         {QStringLiteral("me"), false}}});
     if (i % 10 == 7)
         m.insert(QStringLiteral("attachments"),
-                 QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("a%1").arg(i)},
-                                        {QStringLiteral("url"), QStringLiteral("/uploads/bench-%1.png").arg(i % pictureCount)},
-                                        {QStringLiteral("name"), QStringLiteral("bild.png")},
-                                        {QStringLiteral("kind"), QStringLiteral("image")}}});
+                 QJsonArray{QJsonObject{
+                     {QStringLiteral("id"), QStringLiteral("a%1").arg(i)},
+                     {QStringLiteral("url"), QStringLiteral("/uploads/bench-%1.png").arg(i % pictureCount)},
+                     {QStringLiteral("name"), QStringLiteral("bild.png")},
+                     {QStringLiteral("kind"), QStringLiteral("image")}}});
     if (i % 50 == 25)
         m.insert(QStringLiteral("poll"),
                  QJsonObject{{QStringLiteral("question"), QStringLiteral("Welcher Kuchen?")},
@@ -174,6 +179,14 @@ void settle(MessageListView& list)
         QTest::qWait(5);
 }
 
+// The main thread's own CPU time: on a shared machine the wall clock also counts time spent preempted.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 double residentMegabytes()
 {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -194,8 +207,10 @@ void scrollThroughTenThousand(benchmark::State& state)
     store->setMessages(messages(10'000));
     settle(list);
     QList<double> frames;
+    QList<double> cpuFrames;
     for (auto _ : state) {
         frames.clear();
+        cpuFrames.clear();
         // From the top to the end in steps of 60 points, as a fast wheel or trackpad moves.
         list.scrollToPosition(0);
         qint64 y = 0;
@@ -203,9 +218,11 @@ void scrollThroughTenThousand(benchmark::State& state)
         while (true) {
             QElapsedTimer timer;
             timer.start();
+            const double cpuStart = threadCpuMs();
             list.scrollToPosition(y);
             list.viewport()->repaint();
             frames.append(double(timer.nsecsElapsed()) / 1e6);
+            cpuFrames.append(threadCpuMs() - cpuStart);
             if (list.scrollPosition() < y)
                 break;
             y += 60;
@@ -217,11 +234,16 @@ void scrollThroughTenThousand(benchmark::State& state)
             }
         }
     }
+    state.counters["worst_at"] = double(std::max_element(frames.cbegin(), frames.cend()) - frames.cbegin());
     std::sort(frames.begin(), frames.end());
     state.counters["frames"] = double(frames.size());
     state.counters["median_ms"] = frames.at(frames.size() / 2);
     state.counters["p99_ms"] = frames.at(frames.size() * 99 / 100);
     state.counters["worst_ms"] = frames.constLast();
+    std::sort(cpuFrames.begin(), cpuFrames.end());
+    state.counters["cpu_median_ms"] = cpuFrames.at(cpuFrames.size() / 2);
+    state.counters["cpu_p99_ms"] = cpuFrames.at(cpuFrames.size() * 99 / 100);
+    state.counters["cpu_worst_ms"] = cpuFrames.constLast();
     state.counters["rss_MB"] = residentMegabytes();
     settle(list);
 }
@@ -238,8 +260,9 @@ void applyMessageCreated(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         const QByteArray event =
-            QJsonDocument(QJsonObject{{QStringLiteral("type"), QStringLiteral("message_created")},
-                                      {QStringLiteral("message"), messageJson(n + 1, QStringLiteral("new-%1").arg(n))}})
+            QJsonDocument(
+                QJsonObject{{QStringLiteral("type"), QStringLiteral("message_created")},
+                            {QStringLiteral("message"), messageJson(n + 1, QStringLiteral("new-%1").arg(n))}})
                 .toJson(QJsonDocument::Compact);
         ++n;
         state.ResumeTiming();

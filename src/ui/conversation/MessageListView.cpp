@@ -24,11 +24,13 @@ constexpr int margin = 16;
 constexpr int rowSpacing = 10;
 constexpr int keptLayoutsAround = 120; // rows on each side of the view that keep their text layouts
 constexpr int layoutBudget = 600;      // laid-out rows before far ones are freed
+constexpr int rowPictureBudgetKiB = 32 * 1024;
 
 } // namespace
 
 MessageListView::MessageListView(ZorvikStore& store, QWidget* parent)
     : QAbstractScrollArea(parent), m_store(store), m_images(new RowImageCache(this)),
+      m_rowPictures(rowPictureBudgetKiB),
       m_olderButton(new QPushButton(QStringLiteral("Ältere Nachrichten laden"), viewport())),
       m_scrollAnimation(new QVariantAnimation(this))
 {
@@ -62,7 +64,10 @@ MessageListView::MessageListView(ZorvikStore& store, QWidget* parent)
         m_scrollAnimation->stop();
         setScrollY(value);
     });
-    connect(m_images, &RowImageCache::pictureReady, viewport(), qOverload<>(&QWidget::update));
+    connect(m_images, &RowImageCache::pictureReady, this, [this] {
+        m_rowPictures.clear();
+        viewport()->update();
+    });
 
     connect(&store, &ZorvikStore::messagesReset, this, &MessageListView::onReset);
     connect(&store, &ZorvikStore::messagesAppended, this, &MessageListView::onAppended);
@@ -274,8 +279,10 @@ void MessageListView::styleScrollBar()
 void MessageListView::changeEvent(QEvent* event)
 {
     QAbstractScrollArea::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
+    if (event->type() == QEvent::PaletteChange) {
+        m_rowPictures.clear();
         styleScrollBar();
+    }
 }
 
 void MessageListView::scrollContentsBy(int, int)
@@ -287,6 +294,7 @@ void MessageListView::onReset()
 {
     m_scrollAnimation->stop();
     m_rows.clear();
+    m_rowPictures.clear();
     const QList<ZorvikMessage>& messages = m_store.messages();
     m_rows.reserve(size_t(messages.size()));
     QList<int> heights;
@@ -473,6 +481,7 @@ void MessageListView::paintEvent(QPaintEvent* event)
         if (y + height < dirty.top() || y > dirty.bottom())
             continue;
         const RowLayout& layout = layoutOf(i);
+        const MessageRowNativeView& row = *m_rows[size_t(i)].view;
         RowPainter::State state;
         if (m_hover && m_hover->first == i) {
             state.hover = m_hover->second;
@@ -480,10 +489,38 @@ void MessageListView::paintEvent(QPaintEvent* event)
         }
         if (m_selection && m_selection->index == i)
             state.selection = std::minmax(m_selection->anchor, m_selection->cursor);
-        painter.save();
-        painter.translate(margin, double(y));
-        rowPainter.paint(painter, m_rows[size_t(i)].view->msg(), layout, state);
-        painter.restore();
+        if ((m_hover && m_hover->first == i) || state.selection) {
+            painter.save();
+            painter.translate(margin, double(y));
+            rowPainter.paint(painter, row.msg(), layout, state);
+            painter.restore();
+            continue;
+        }
+        const QSize size(rowWidth(), height);
+        const qreal ratio = devicePixelRatioF();
+        const int cost =
+            qMax(1, int(qint64(size.width() * ratio) * qint64(size.height() * ratio) * 4 / 1024));
+        QPixmap* picture = m_rowPictures.object(row.serial());
+        if (cost > rowPictureBudgetKiB / 8) {
+            // A very tall row is drawn live rather than crowding the others out of the budget.
+            painter.save();
+            painter.translate(margin, double(y));
+            rowPainter.paint(painter, row.msg(), layout, state);
+            painter.restore();
+            continue;
+        }
+        if (!picture || picture->deviceIndependentSize().toSize() != size) {
+            picture = new QPixmap(size * ratio);
+            picture->setDevicePixelRatio(ratio);
+            picture->fill(theme.bgStage());
+            QPainter rowPainting(picture);
+            rowPainting.setRenderHint(QPainter::Antialiasing);
+            rowPainting.setRenderHint(QPainter::TextAntialiasing);
+            rowPainter.paint(rowPainting, row.msg(), layout, state);
+            rowPainting.end();
+            m_rowPictures.insert(row.serial(), picture, cost);
+        }
+        painter.drawPixmap(margin, int(y), *picture);
     }
 }
 

@@ -5,6 +5,8 @@
 #include "ui/conversation/RowLayout.h"
 
 #include <QAbstractScrollArea>
+#include <QCache>
+#include <QPixmap>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -105,6 +107,8 @@ private:
     std::vector<Row> m_rows;
     RowHeightIndex m_heights;
     RowImageCache* m_images;
+    // Rows drawn once and copied while they scroll, by row serial; hovered or selected rows are drawn live.
+    QCache<quint64, QPixmap> m_rowPictures;
     QPushButton* m_olderButton;
     QVariantAnimation* m_scrollAnimation;
     double m_scrollY = 0;

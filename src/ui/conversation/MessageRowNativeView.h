@@ -14,6 +14,8 @@ public:
     MessageRowNativeView(ZorvikMessage msg, QString apiBase);
 
     const ZorvikMessage& msg() const { return m_msg; }
+    // Unique per row value for the whole run, so a cached picture of a row never outlives it.
+    quint64 serial() const { return m_serial; }
 
     // The layout for that row width, made now unless it is cached.
     const RowLayout& layout(int width);
@@ -41,5 +43,6 @@ private:
 
     ZorvikMessage m_msg;
     QString m_apiBase;
+    quint64 m_serial;
     std::unique_ptr<RowLayout> m_layout;
 };

@@ -2,9 +2,11 @@
 
 #include "core/LocalCache.h"
 #include "ui/kit/RemoteImageLoader.h"
+#include "ui/kit/Shapes.h"
 
 #include <QCoroFuture>
 #include <QImage>
+#include <QPainter>
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -12,15 +14,28 @@ namespace {
 
 constexpr int budgetKiB = 48 * 1024;
 
-QImage scaledPicture(const QImage& image, QSize pixels, RowImageCache::Mode mode)
+QImage scaledPicture(const QImage& image, QSize pixels, RowImageCache::Mode mode, qreal ratio)
 {
     if (image.isNull() || pixels.isEmpty())
         return {};
-    if (mode == RowImageCache::Mode::fit)
-        return image.scaled(pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    const QImage covering = image.scaled(pixels, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-    return covering.copy((covering.width() - pixels.width()) / 2, (covering.height() - pixels.height()) / 2,
-                         pixels.width(), pixels.height());
+    const bool fit = mode == RowImageCache::Mode::fit;
+    const QImage scaled = image.scaled(pixels, fit ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding,
+                                       Qt::SmoothTransformation);
+    const QSize size = fit ? scaled.size() : pixels;
+    QImage shaped(size, QImage::Format_ARGB32_Premultiplied);
+    shaped.fill(Qt::transparent);
+    QPainter painter(&shaped);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QBrush(scaled));
+    painter.setBrushOrigin(
+        QPointF((size.width() - scaled.width()) / 2.0, (size.height() - scaled.height()) / 2.0));
+    if (fit)
+        painter.drawPath(Shapes::continuousRoundedRect(QRectF(QPointF(0, 0), QSizeF(size)), 9 * ratio));
+    else
+        painter.drawEllipse(QRectF(QPointF(0, 0), QSizeF(size)));
+    painter.end();
+    return shaped;
 }
 
 } // namespace
@@ -35,7 +50,7 @@ const QPixmap* RowImageCache::picture(const QString& url, QSize size, Mode mode,
     const QString key = QStringLiteral("%1x%2%3 %4")
                             .arg(pixels.width())
                             .arg(pixels.height())
-                            .arg(mode == Mode::fit ? u'f' : u'c')
+                            .arg(mode == Mode::fit ? u'f' : u'o')
                             .arg(url);
     if (const QPixmap* cached = m_pictures.object(key))
         return cached;
@@ -54,7 +69,7 @@ QCoro::Task<> RowImageCache::load(QString key, QString url, QSize pixels, Mode m
         co_return;
     QImage scaled;
     if (image)
-        scaled = co_await QtConcurrent::run(&scaledPicture, *image, pixels, mode);
+        scaled = co_await QtConcurrent::run(&scaledPicture, *image, pixels, mode, ratio);
     if (!self)
         co_return;
     m_loading.remove(key);

@@ -17,10 +17,11 @@ class RowImageCache : public QObject
 public:
     explicit RowImageCache(QObject* parent = nullptr);
 
+    // The picture's final shape is made off the main thread too, so painting it is one plain copy.
     enum class Mode
     {
-        fit,
-        fill
+        fit,   // scaled to fit, corners rounded with radius 9
+        circle // scaled to cover, cut to a circle
     };
 
     // The picture at that size (device pixels = size x ratio), or none while it loads or when it cannot be

@@ -7,6 +7,7 @@
 #include "ui/kit/UserAvatarView.h"
 #include "ui/style/ZorvikIcons.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -38,6 +39,27 @@ void drawLine(QPainter& painter, const QRectF& box, const QFont& font, const QSt
     painter.setFont(font);
     painter.setPen(color);
     painter.drawText(box, int(align) | Qt::TextSingleLine, text);
+}
+
+// Colour emoji come as compressed bitmaps that the font engine unpacks on every draw; the chips' few
+// emoji are drawn once per size and then copied.
+const QPixmap& emojiPicture(const QString& emoji, const QFont& font, const QSize& size, qreal ratio)
+{
+    static QHash<QString, QPixmap> made; // main thread only
+    const QString key = QStringLiteral("%1x%2@%3 ").arg(size.width()).arg(size.height()).arg(ratio) + emoji;
+    auto found = made.find(key);
+    if (found != made.end())
+        return *found;
+    QPixmap picture(size * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setFont(font);
+    painter.drawText(QRectF(QPointF(0, 0), QSizeF(size)), Qt::AlignCenter | Qt::TextSingleLine, emoji);
+    painter.end();
+    if (made.size() > 256)
+        made.clear();
+    return *made.insert(key, picture);
 }
 
 } // namespace
@@ -82,17 +104,13 @@ void RowPainter::paint(QPainter& painter, const ZorvikMessage& msg, const RowLay
 
 void RowPainter::paintAvatar(QPainter& painter, const ZorvikUser& author, const QRectF& box) const
 {
-    UserAvatarView::paintInitials(painter, box, author);
     const QString url = author.avatar_url.value_or(QString());
     if (const QPixmap* picture =
-            m_images.picture(url, box.size().toSize(), RowImageCache::Mode::fill, m_ratio)) {
-        QPainterPath circle;
-        circle.addEllipse(box);
-        painter.save();
-        painter.setClipPath(circle);
+            m_images.picture(url, box.size().toSize(), RowImageCache::Mode::circle, m_ratio)) {
         painter.drawPixmap(box.topLeft(), *picture);
-        painter.restore();
+        return;
     }
+    UserAvatarView::paintInitials(painter, box, author);
 }
 
 void RowPainter::paintNameLine(QPainter& painter, const ZorvikMessage& msg, const RowLayout& l) const
@@ -125,13 +143,9 @@ void RowPainter::paintAttachments(QPainter& painter, const RowLayout& l, const S
             if (picture) {
                 const QSizeF size = picture->deviceIndependentSize();
                 frame = QRectF(a.box.center() - QPointF(size.width() / 2, size.height() / 2), size);
-                const QPainterPath shape = Shapes::continuousRoundedRect(frame, 9);
-                painter.save();
-                painter.setClipPath(shape);
                 painter.drawPixmap(frame.topLeft(), *picture);
                 if (state.hover.kind == RowHit::Kind::image && state.hover.index == i)
-                    painter.fillPath(shape, hoverWash(m_theme));
-                painter.restore();
+                    painter.fillPath(Shapes::continuousRoundedRect(frame, 9), hoverWash(m_theme));
             }
             painter.setBrush(Qt::NoBrush);
             painter.setPen(QPen(m_theme.border(), 1));
@@ -187,7 +201,9 @@ void RowPainter::paintChips(QPainter& painter, const RowLayout& l, const State& 
         if (state.hover.kind == RowHit::Kind::reaction && state.hover.index == i)
             Shapes::fillContinuousRoundedRect(painter, c.rect, 6, hoverWash(m_theme));
         const QColor color = c.me ? m_theme.accent() : m_theme.textSecondary();
-        drawLine(painter, c.emoji, f.chipEmoji, c.emojiText, color, Qt::AlignCenter);
+        const QSize emojiSize = c.emoji.size().toSize() + QSize(2, 0);
+        painter.drawPixmap(QPointF(c.emoji.left() - 1, c.emoji.top()),
+                           emojiPicture(c.emojiText, f.chipEmoji, emojiSize, m_ratio));
         drawLine(painter, c.count, f.chipCount, c.countText, color, Qt::AlignCenter);
     }
 }
