@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDateTime>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +17,7 @@
 #include <QTemporaryDir>
 
 using namespace zorvik::test;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -110,6 +112,51 @@ class tst_Stream : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void rowShowsItsParts_data()
+    {
+        QTest::addColumn<std::optional<QString>>("role");
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<std::optional<QString>>("kind");
+        QTest::addColumn<std::optional<QString>>("mime");
+        QTest::addColumn<QString>("badge");
+        QTest::addColumn<bool>("image");
+        const std::optional<QString> none;
+        QTest::newRow("plain user, file")
+            << std::optional<QString>(u"user"_qs) << "Hallo" << none << none << "" << false;
+        QTest::newRow("no role, kind image")
+            << none << "" << std::optional<QString>(u"image"_qs) << none << "" << true;
+        QTest::newRow("role differs in case, mime image")
+            << std::optional<QString>(u"User"_qs) << "x" << std::optional<QString>(u"file"_qs)
+            << std::optional<QString>(u"image/png"_qs) << "USER" << true;
+        QTest::newRow("admin, pdf") << std::optional<QString>(u"admin"_qs) << "x" << none
+                                    << std::optional<QString>(u"application/pdf"_qs) << "ADMIN" << false;
+    }
+
+    void rowShowsItsParts()
+    {
+        QFETCH(std::optional<QString>, role);
+        QFETCH(QString, content);
+        QFETCH(std::optional<QString>, kind);
+        QFETCH(std::optional<QString>, mime);
+        QFETCH(QString, badge);
+        QFETCH(bool, image);
+        ZorvikMessage m = fileMessage(QStringLiteral("/uploads/a.png"));
+        m.author.platform_role = role;
+        m.content = content;
+        (*m.attachments)[0].kind = kind;
+        (*m.attachments)[0].mime = mime;
+        MessageRowNativeView row(m, QStringLiteral("http://127.0.0.1:9"));
+        const RowLayout& layout = row.layout(600);
+        QCOMPARE(layout.badgeText, badge);
+        QCOMPARE(layout.badge.isEmpty(), badge.isEmpty());
+        QCOMPARE(layout.text != nullptr, !content.isEmpty());
+        QCOMPARE(layout.attachments.at(0).image, image);
+        // Pinned absent is not pinned, and an unedited message has no "(bearbeitet)".
+        QVERIFY(layout.pin.isEmpty());
+        QVERIFY(layout.edited.isEmpty());
+        QCOMPARE(layout.timeText, QDateTime::fromMSecsSinceEpoch(m.created_at).toString(u"dd.MM. HH:mm"_qs));
+    }
+
     void sendingShowsTheServersMessageAtTheBottom_data()
     {
         QTest::addColumn<bool>("withReturn");
