@@ -194,6 +194,29 @@ private Q_SLOTS:
         QCOMPARE(list.rowRect(before).bottom() + 1, list.viewport()->height() - 16);
     }
 
+    void rowsDrawTheirOwnMessage()
+    {
+        ViewFixture f;
+        auto store = onlineStore(f);
+        openChannel(*store, allgemein);
+        auto view = showStream(*store);
+        QVERIFY(view);
+        MessageListView& list = *view->list();
+        waitForScrollToSettle(list);
+        // Drawn once, then scrolled: each row keeps showing its own message, not another row's picture.
+        for (const qsizetype top : {20, 4, 12}) {
+            list.scrollToRow(top);
+            const QImage shown = list.viewport()->grab().toImage();
+            QList<QImage> rows;
+            for (qsizetype i = top; i < top + 4; ++i)
+                rows.append(shown.copy(list.rowRect(i).adjusted(0, 0, 0, -2)));
+            for (qsizetype a = 0; a < rows.size(); ++a) {
+                for (qsizetype b = a + 1; b < rows.size(); ++b)
+                    QVERIFY(rows.at(a) != rows.at(b));
+            }
+        }
+    }
+
     void anOlderPageKeepsTheTopMessageInPlace()
     {
         ViewFixture f;

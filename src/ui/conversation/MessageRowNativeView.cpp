@@ -43,6 +43,12 @@ qreal layOutText(QTextLayout& layout, qreal width, qreal* naturalWidth)
     return y;
 }
 
+quint64 nextSerial()
+{
+    static quint64 made = 0; // rows are made on the main thread only
+    return ++made;
+}
+
 int cursorAt(const QTextLayout& layout, const QPointF& point)
 {
     const int count = layout.lineCount();
@@ -61,7 +67,7 @@ int cursorAt(const QTextLayout& layout, const QPointF& point)
 } // namespace
 
 MessageRowNativeView::MessageRowNativeView(ZorvikMessage msg, QString apiBase)
-    : m_msg(std::move(msg)), m_apiBase(std::move(apiBase))
+    : m_msg(std::move(msg)), m_apiBase(std::move(apiBase)), m_serial(nextSerial())
 {}
 
 QString MessageRowNativeView::timeText(qint64 createdAt)

@@ -43,6 +43,6 @@ private:
 
     ZorvikMessage m_msg;
     QString m_apiBase;
-    quint64 m_serial;
+    quint64 m_serial = 0;
     std::unique_ptr<RowLayout> m_layout;
 };
