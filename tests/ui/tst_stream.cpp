@@ -217,6 +217,25 @@ private Q_SLOTS:
         }
     }
 
+    void aGrowingComposerKeepsTheNewestMessageInView()
+    {
+        ViewFixture f;
+        auto store = onlineStore(f);
+        openChannel(*store, allgemein);
+        auto view = showStream(*store);
+        QVERIFY(view);
+        view->activateWindow();
+        MessageListView& list = *view->list();
+        waitForScrollToSettle(list);
+        const qsizetype last = list.rowCount() - 1;
+        const int height = list.viewport()->height();
+        // Answering shows the banner above the field, and the field takes the keyboard.
+        store->setReplyTarget(store->messages().constLast());
+        QVERIFY(waitUntil([&] { return list.viewport()->height() < height; }));
+        QCOMPARE(list.rowRect(last).bottom() + 1, list.viewport()->height() - 16);
+        QVERIFY(view->composer()->field()->hasFocus());
+    }
+
     void anOlderPageKeepsTheTopMessageInPlace()
     {
         ViewFixture f;

@@ -112,8 +112,17 @@ ComposerZoneView::ComposerZoneView(ZorvikStore& store, QWidget* parent)
     connect(m_bannerClose, &QAbstractButton::clicked, this, &ComposerZoneView::closeBanner);
 
     connect(&store, &ZorvikStore::typingUsersChanged, this, &ComposerZoneView::showTyping);
-    connect(&store, &ZorvikStore::replyTargetChanged, this, &ComposerZoneView::showBanner);
-    connect(&store, &ZorvikStore::editingTargetChanged, this, &ComposerZoneView::showBanner);
+    // Choosing to answer or edit a message leads straight to the field, ready to type.
+    connect(&store, &ZorvikStore::replyTargetChanged, this, [this] {
+        showBanner();
+        if (m_store.replyTarget() && isVisible())
+            m_field->setFocus(Qt::OtherFocusReason);
+    });
+    connect(&store, &ZorvikStore::editingTargetChanged, this, [this] {
+        showBanner();
+        if (m_store.editingTarget() && isVisible())
+            m_field->setFocus(Qt::OtherFocusReason);
+    });
     connect(&store, &ZorvikStore::pendingAttachmentsChanged, this, &ComposerZoneView::showChips);
     connect(&store, &ZorvikStore::composerTextChanged, this, &ComposerZoneView::showText);
     connect(&store, &ZorvikStore::isUploadingChanged, this, &ComposerZoneView::showUploading);

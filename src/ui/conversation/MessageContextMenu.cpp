@@ -6,6 +6,9 @@
 MessageContextMenu::MessageContextMenu(ZorvikStore& store, ZorvikMessage msg, QWidget* parent) : QMenu(parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    // A popup is a window of its own and does not inherit the theme's palette by itself.
+    if (parent)
+        setPalette(parent->palette());
     // The store outlives every view; the menu keeps its own copy of the message.
     ZorvikStore* s = &store;
     const QString id = msg.id;

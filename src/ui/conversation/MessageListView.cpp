@@ -451,7 +451,10 @@ void MessageListView::scrollToBottom(bool animated)
 
 void MessageListView::resizeEvent(QResizeEvent* event)
 {
-    const bool atBottom = !m_rows.empty() && m_scrollY >= double(maxScroll()) - 1;
+    // Measured against the height the view had before, as the viewport already has its new size here.
+    const bool atBottom =
+        !m_rows.empty() && m_scrollY >= double(qMax<qint64>(0, contentHeight() - m_shownHeight)) - 1;
+    m_shownHeight = viewport()->height();
     QAbstractScrollArea::resizeEvent(event);
     if (atBottom || m_stickToBottom) {
         m_stickToBottom = false;

@@ -115,6 +115,7 @@ private:
     bool m_syncing = false;
     bool m_stickToBottom = true;
     int m_shownHeader = 0;
+    int m_shownHeight = 0; // the viewport height the scroll position was last kept for
     std::optional<QString> m_lastId;
     qsizetype m_laidOut = 0;
 
