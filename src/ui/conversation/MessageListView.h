@@ -59,6 +59,9 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    static constexpr int margin = 16;     // around the list's content
+    static constexpr int rowSpacing = 10; // between rows
+
     struct Row
     {
         std::unique_ptr<MessageRowNativeView> view;
