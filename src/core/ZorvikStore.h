@@ -291,6 +291,13 @@ Q_SIGNALS:
     void mainAreaChanged();
     void rightModeChanged();
     void messagesChanged();
+    // How `messages` changed, sent just before messagesChanged(), so a list view can apply the change
+    // to the rows it touches instead of rebuilding. Anything else is announced as a reset.
+    void messagesAppended(qsizetype first, qsizetype count); // at the end
+    void messagesPrepended(qsizetype count);                 // an older page in front
+    void messageReplaced(qsizetype index);                   // same id, new value
+    void messageRemoved(qsizetype index, QString id);
+    void messagesReset();
     void hasMoreMessagesChanged();
     void pinnedMessagesChanged();
     void searchResultsChanged();
@@ -367,6 +374,9 @@ private:
     void onPresenceUpdate(const QJsonObject& event);
     void rebuildMessageIndex();
     void appendMessage(const ZorvikMessage& message);
+    void prependMessages(QList<ZorvikMessage> older);
+    void replaceMessage(qsizetype index, const ZorvikMessage& message);
+    void removeMessage(qsizetype index);
     void installVoiceHooks();
     void sendCapturedFrame(const QString& frame);
     void applyOwnSpeaking(bool speaking);

@@ -153,7 +153,7 @@ void ZorvikStore::onMessageUpdated(const QJsonObject& event)
         return;
     for (qsizetype i = 0; i < m_messages.size(); ++i) {
         if (m_messages[i].id == message->id) {
-            editMessages([&](QList<ZorvikMessage>& messages) { messages[i] = *message; });
+            replaceMessage(i, *message);
             return;
         }
     }
@@ -164,9 +164,17 @@ void ZorvikStore::onMessageDeleted(const QJsonObject& event)
     const auto id = stringAt(event, QLatin1StringView("message_id"));
     if (!id)
         return;
-    editMessages([&](QList<ZorvikMessage>& messages) {
-        messages.removeIf([&](const ZorvikMessage& m) { return m.id == *id; });
-    });
+    if (!m_messageIds.contains(*id)) {
+        // Nothing to take away, so no row changes; the assignment still notifies, as every one does.
+        Q_EMIT messagesChanged();
+        Q_EMIT changed();
+        return;
+    }
+    // Removed from the back, so the indexes of the ones still to go stay valid.
+    for (qsizetype i = m_messages.size() - 1; i >= 0; --i) {
+        if (m_messages[i].id == *id)
+            removeMessage(i);
+    }
 }
 
 void ZorvikStore::onTyping(const QJsonObject& event)

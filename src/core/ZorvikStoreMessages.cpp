@@ -111,14 +111,13 @@ QCoro::Task<> ZorvikStore::loadMessages(QString channelId, bool older)
         setMessages(std::move(page->messages));
         co_return;
     }
-    QList<ZorvikMessage> merged;
-    merged.reserve(page->messages.size() + m_messages.size());
+    QList<ZorvikMessage> fresh;
+    fresh.reserve(page->messages.size() + m_messages.size());
     for (ZorvikMessage& m : page->messages) {
         if (!m_messageIds.contains(m.id))
-            merged.append(std::move(m));
+            fresh.append(std::move(m));
     }
-    merged.append(m_messages);
-    setMessages(std::move(merged));
+    prependMessages(std::move(fresh));
 }
 
 QCoro::Task<> ZorvikStore::sendOrEditMessage()

@@ -6,6 +6,8 @@
 #include "voice/NativeVoiceEngine.h"
 #include "platform/Clipboard.h"
 
+#include <algorithm>
+
 #include <QNetworkAccessManager>
 #include <QSettings>
 #include <QTimer>
@@ -56,6 +58,40 @@ void ZorvikStore::appendMessage(const ZorvikMessage& message)
 {
     m_messages.append(message);
     m_messageIds.insert(message.id);
+    Q_EMIT messagesAppended(m_messages.size() - 1, 1);
+    notify(&ZorvikStore::messagesChanged);
+}
+
+// One assignment of messages with an older page in front; the ids are new to the list.
+void ZorvikStore::prependMessages(QList<ZorvikMessage> older)
+{
+    const qsizetype count = older.size();
+    for (const ZorvikMessage& m : older)
+        m_messageIds.insert(m.id);
+    older.append(std::move(m_messages));
+    m_messages = std::move(older);
+    Q_EMIT messagesPrepended(count);
+    notify(&ZorvikStore::messagesChanged);
+}
+
+// One assignment of messages that swaps one element for its newer value (the same id).
+void ZorvikStore::replaceMessage(qsizetype index, const ZorvikMessage& message)
+{
+    m_messages[index] = message;
+    Q_EMIT messageReplaced(index);
+    notify(&ZorvikStore::messagesChanged);
+}
+
+// One assignment of messages without the element at index.
+void ZorvikStore::removeMessage(qsizetype index)
+{
+    const QString id = m_messages.at(index).id;
+    m_messages.removeAt(index);
+    // Ids may repeat within a page; the index keeps the id while another element still holds it.
+    if (std::none_of(m_messages.cbegin(), m_messages.cend(),
+                     [&](const ZorvikMessage& m) { return m.id == id; }))
+        m_messageIds.remove(id);
+    Q_EMIT messageRemoved(index, id);
     notify(&ZorvikStore::messagesChanged);
 }
 
@@ -246,6 +282,7 @@ void ZorvikStore::setMessages(QList<ZorvikMessage> value)
 {
     m_messages = std::move(value);
     rebuildMessageIndex();
+    Q_EMIT messagesReset();
     notify(&ZorvikStore::messagesChanged);
 }
 
@@ -253,6 +290,7 @@ void ZorvikStore::editMessages(const std::function<void(QList<ZorvikMessage>&)>&
 {
     edit(m_messages);
     rebuildMessageIndex();
+    Q_EMIT messagesReset();
     notify(&ZorvikStore::messagesChanged);
 }
 

@@ -8,7 +8,7 @@
 #include "ui/navigation/FriendsEntryRow.h"
 #include "ui/navigation/HomeHeaderView.h"
 #include "ui/navigation/NavigationSidebarColumn.h"
-#include "ui/navigation/SymbolButton.h"
+#include "ui/navigation/SidebarSymbolButton.h"
 #include "ui/navigation/UserPanelView.h"
 #include "ui/navigation/VoiceConnectionView.h"
 #include "ui/style/ZorvikSignalColors.h"

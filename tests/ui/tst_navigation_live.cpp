@@ -9,7 +9,7 @@
 #include "ui/navigation/ServerMenu.h"
 #include "ui/navigation/ServerRailButton.h"
 #include "ui/navigation/ServerRailColumn.h"
-#include "ui/navigation/SymbolButton.h"
+#include "ui/navigation/SidebarSymbolButton.h"
 
 #include <QPointer>
 #include <QScrollArea>

@@ -9,7 +9,7 @@
 #include "ui/navigation/SectionHeader.h"
 #include "ui/navigation/ServerHeaderView.h"
 #include "ui/navigation/ServerMenu.h"
-#include "ui/navigation/SymbolButton.h"
+#include "ui/navigation/SidebarSymbolButton.h"
 #include "ui/navigation/VoiceParticipantLines.h"
 #include "ui/style/ZorvikSignalColors.h"
 

@@ -49,6 +49,16 @@ QColor UserAvatarView::statusDotColor(const ZorvikUser& user)
     return ZorvikSignalColors::green();
 }
 
+void UserAvatarView::paintInitials(QPainter& painter, const QRectF& avatar, const ZorvikUser& user)
+{
+    QPainterPath circle;
+    circle.addEllipse(avatar);
+    painter.fillPath(circle, ZorvikSignalColors::ownColor(user.banner_color));
+    painter.setPen(Qt::white);
+    painter.setFont(ZorvikFont::system(0.38 * avatar.width(), QFont::Bold));
+    painter.drawText(avatar, Qt::AlignCenter, user.initials());
+}
+
 bool UserAvatarView::hasPicture() const
 {
     return !m_loader->image().isNull();
@@ -78,10 +88,7 @@ void UserAvatarView::paintEvent(QPaintEvent*)
     QPainterPath circle;
     circle.addEllipse(avatar);
 
-    painter.fillPath(circle, ZorvikSignalColors::ownColor(m_user.banner_color));
-    painter.setPen(Qt::white);
-    painter.setFont(ZorvikFont::system(0.38 * m_size, QFont::Bold));
-    painter.drawText(avatar, Qt::AlignCenter, m_user.initials());
+    paintInitials(painter, avatar, m_user);
 
     const QImage& image = m_loader->image();
     if (!image.isNull() && image.width() > 0 && image.height() > 0) {

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class QPainter;
 class RemoteImageLoader;
 
 // A user as a round avatar: their colour with initials, covered by their picture once it has
@@ -24,6 +25,8 @@ public:
     static qreal statusDotDiameter(qreal size);
     static QColor statusDotColor(const ZorvikUser& user);
     bool hasPicture() const;
+    // The circle in the user's colour with their initials, for lists that paint avatars without a view.
+    static void paintInitials(QPainter& painter, const QRectF& avatar, const ZorvikUser& user);
 
     QSize sizeHint() const override;
 

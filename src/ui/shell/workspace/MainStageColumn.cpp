@@ -2,6 +2,7 @@
 
 #include "ui/community/DiscoverServersView.h"
 #include "ui/community/FriendsHubView.h"
+#include "ui/conversation/ChatStreamNativeView.h"
 #include "ui/conversation/VoiceStageNativeView.h"
 
 #include <QVBoxLayout>
@@ -68,11 +69,9 @@ QWidget* MainStageColumn::createAreaView(MainArea area)
         view = new VoiceStageNativeView(m_store, this);
         break;
     case MainArea::chat:
+        view = new ChatStreamNativeView(m_store, this);
         break;
     }
-    // The chat comes with its own screen; until then it is the bare stage.
-    if (!view)
-        view = new QWidget(this);
     view->setObjectName(areaName(area));
     return view;
 }

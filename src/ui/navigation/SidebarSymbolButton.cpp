@@ -1,4 +1,4 @@
-#include "ui/navigation/SymbolButton.h"
+#include "ui/navigation/SidebarSymbolButton.h"
 
 #include "ui/kit/Shapes.h"
 #include "ui/style/WidgetTheme.h"
@@ -12,7 +12,7 @@ constexpr qreal plateRadius = 6;
 
 } // namespace
 
-SymbolButton::SymbolButton(const QString& symbol, const QString& help, qreal points, QWidget* parent)
+SidebarSymbolButton::SidebarSymbolButton(const QString& symbol, const QString& help, qreal points, QWidget* parent)
     : PlainButton(parent), m_symbol(symbol), m_points(points)
 {
     setToolTip(help);
@@ -20,7 +20,7 @@ SymbolButton::SymbolButton(const QString& symbol, const QString& help, qreal poi
     setFixedSize(sizeHint());
 }
 
-void SymbolButton::setSymbol(const QString& symbol, Tone tone, QColor fixedColor)
+void SidebarSymbolButton::setSymbol(const QString& symbol, Tone tone, QColor fixedColor)
 {
     if (symbol == m_symbol && tone == m_tone && fixedColor == m_fixedColor)
         return;
@@ -30,7 +30,7 @@ void SymbolButton::setSymbol(const QString& symbol, Tone tone, QColor fixedColor
     update();
 }
 
-QColor SymbolButton::symbolColor() const
+QColor SidebarSymbolButton::symbolColor() const
 {
     switch (m_tone) {
     case Tone::fixed:
@@ -43,12 +43,12 @@ QColor SymbolButton::symbolColor() const
     return widgetTheme(this).textPrimary();
 }
 
-QSize SymbolButton::sizeHint() const
+QSize SidebarSymbolButton::sizeHint() const
 {
     return {side, side};
 }
 
-void SymbolButton::paintEvent(QPaintEvent*)
+void SidebarSymbolButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const QRectF plate = QRectF(rect()).adjusted(1, 1, -1, -1);

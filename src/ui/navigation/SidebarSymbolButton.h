@@ -7,7 +7,7 @@
 
 // A borderless button that shows one symbol. Its help text is also its accessible name, since the
 // symbol is all a screen reader would otherwise find.
-class SymbolButton : public PlainButton
+class SidebarSymbolButton : public PlainButton
 {
     Q_OBJECT
 public:
@@ -19,7 +19,7 @@ public:
         fixed
     };
 
-    SymbolButton(const QString& symbol, const QString& help, qreal points, QWidget* parent = nullptr);
+    SidebarSymbolButton(const QString& symbol, const QString& help, qreal points, QWidget* parent = nullptr);
 
     static constexpr int side = 26;
 

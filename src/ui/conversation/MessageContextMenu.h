@@ -1,0 +1,19 @@
+#pragma once
+
+#include "model/ZorvikMessage.h"
+
+#include <QMenu>
+
+class ZorvikStore;
+
+// The actions on one message: reply, react, pin, copy, and for one's own messages edit and delete.
+// It deletes itself when it closes.
+class MessageContextMenu : public QMenu
+{
+    Q_OBJECT
+public:
+    MessageContextMenu(ZorvikStore& store, ZorvikMessage msg, QWidget* parent = nullptr);
+
+    // The six quick reactions, in menu order.
+    static QStringList reactionEmoji();
+};

@@ -1,0 +1,518 @@
+#include "ui/conversation/MessageListView.h"
+
+#include "ui/conversation/MessageRowNativeView.h"
+#include "ui/conversation/RowImageCache.h"
+#include "ui/conversation/RowPainter.h"
+#include "ui/style/WidgetTheme.h"
+
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QVariantAnimation>
+
+namespace {
+
+constexpr int keptLayoutsAround = 120; // rows on each side of the view that keep their text layouts
+constexpr int layoutBudget = 600;      // laid-out rows before far ones are freed
+constexpr int rowPictureBudgetKiB = 32 * 1024;
+
+} // namespace
+
+MessageListView::MessageListView(ZorvikStore& store, QWidget* parent)
+    : QAbstractScrollArea(parent), m_store(store), m_images(new RowImageCache(this)),
+      m_rowPictures(rowPictureBudgetKiB),
+      m_olderButton(new QPushButton(QStringLiteral("Ältere Nachrichten laden"), viewport())),
+      m_scrollAnimation(new QVariantAnimation(this))
+{
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setFocusPolicy(Qt::StrongFocus);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    viewport()->setMouseTracking(true);
+    viewport()->setAutoFillBackground(false);
+
+    m_olderButton->setCursor(Qt::PointingHandCursor);
+    m_olderButton->setFocusPolicy(Qt::StrongFocus);
+    m_olderButton->adjustSize();
+    m_olderButton->hide();
+    connect(m_olderButton, &QPushButton::clicked, this, [this] {
+        if (const std::optional<QString> channelId = m_store.activeChannelId())
+            m_store.loadMessages(*channelId, true);
+    });
+
+    styleScrollBar();
+    m_scrollAnimation->setDuration(160);
+    m_scrollAnimation->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_scrollAnimation, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& value) { setScrollY(value.toDouble()); });
+
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (m_syncing)
+            return;
+        m_scrollAnimation->stop();
+        setScrollY(value);
+    });
+    connect(m_images, &RowImageCache::pictureReady, this, [this] {
+        m_rowPictures.clear();
+        viewport()->update();
+    });
+
+    connect(&store, &ZorvikStore::messagesReset, this, &MessageListView::onReset);
+    connect(&store, &ZorvikStore::messagesAppended, this, &MessageListView::onAppended);
+    connect(&store, &ZorvikStore::messagesPrepended, this, &MessageListView::onPrepended);
+    connect(&store, &ZorvikStore::messageReplaced, this, &MessageListView::onReplaced);
+    connect(&store, &ZorvikStore::messageRemoved, this,
+            [this](qsizetype index, const QString&) { onRemoved(index); });
+    connect(&store, &ZorvikStore::hasMoreMessagesChanged, this, &MessageListView::onHeaderMaybeChanged);
+    connect(&store, &ZorvikStore::activeChannelIdChanged, this, &MessageListView::onHeaderMaybeChanged);
+
+    // The list as it is when the view appears, shown at its newest message without any movement.
+    const QList<ZorvikMessage>& messages = store.messages();
+    m_rows.reserve(size_t(messages.size()));
+    QList<int> heights;
+    heights.reserve(messages.size());
+    for (const ZorvikMessage& m : messages) {
+        m_rows.push_back(makeRow(m));
+        heights.append(rowSpacing + m_rows.back().view->estimatedHeight(rowWidth()));
+    }
+    m_heights.reset(heights);
+    m_lastId = messages.isEmpty() ? std::nullopt : std::optional<QString>(messages.constLast().id);
+    onHeaderMaybeChanged();
+}
+
+MessageListView::~MessageListView() = default;
+
+MessageListView::Row MessageListView::makeRow(const ZorvikMessage& message) const
+{
+    return Row{std::make_unique<MessageRowNativeView>(message, m_store.endpoints().apiBase), -1};
+}
+
+int MessageListView::rowWidth() const
+{
+    return qMax(80, viewport()->width() - 2 * margin);
+}
+
+int MessageListView::headerHeight() const
+{
+    // The first row's slot brings the list spacing above it; the top margin makes up the rest.
+    return m_olderButton->isVisibleTo(this) ? margin + 6 + m_olderButton->height() + 6 : margin - rowSpacing;
+}
+
+qint64 MessageListView::contentHeight() const
+{
+    return m_rows.empty() ? 0 : headerHeight() + m_heights.total() + margin;
+}
+
+qint64 MessageListView::maxScroll() const
+{
+    return qMax<qint64>(0, contentHeight() - viewport()->height());
+}
+
+qint64 MessageListView::rowTop(qsizetype index) const
+{
+    return headerHeight() + m_heights.offsetOf(index) + rowSpacing;
+}
+
+qsizetype MessageListView::rowAtY(qint64 contentY) const
+{
+    return m_heights.rowAt(contentY - headerHeight());
+}
+
+int MessageListView::measure(qsizetype index)
+{
+    Row& row = m_rows[size_t(index)];
+    const int width = rowWidth();
+    if (row.measuredWidth == width)
+        return 0;
+    if (!row.view->hasLayout(width))
+        ++m_laidOut;
+    const int slot = rowSpacing + row.view->layout(width).height;
+    const int grown = slot - m_heights.height(index);
+    m_heights.set(index, slot);
+    row.measuredWidth = width;
+    return grown;
+}
+
+const RowLayout& MessageListView::layoutOf(qsizetype index)
+{
+    measure(index);
+    MessageRowNativeView& view = *m_rows[size_t(index)].view;
+    if (!view.hasLayout(rowWidth()))
+        ++m_laidOut;
+    return view.layout(rowWidth());
+}
+
+void MessageListView::prepareViewport()
+{
+    if (m_rows.empty()) {
+        m_scrollY = 0;
+        syncScrollBar();
+        placeOlderButton();
+        return;
+    }
+    const int width = rowWidth();
+    const qint64 visible = viewport()->height();
+    qsizetype first = 0;
+    qsizetype last = 0;
+    for (int pass = 0; pass < 16; ++pass) {
+        m_scrollY = qBound<double>(0, m_scrollY, double(maxScroll()));
+        const qint64 top = qint64(m_scrollY);
+        first = rowAtY(top);
+        // The first row in view that was measured before holds still while the others are measured.
+        qsizetype anchor = -1;
+        for (qsizetype i = first; i < rowCount() && rowTop(i) - rowSpacing < top + visible; ++i) {
+            if (m_rows[size_t(i)].measuredWidth == width) {
+                anchor = i;
+                break;
+            }
+        }
+        const double anchorOnScreen = anchor >= 0 ? double(rowTop(anchor)) - m_scrollY : 0;
+        bool measured = false;
+        for (qsizetype i = first; i < rowCount() && rowTop(i) - rowSpacing < top + visible; ++i) {
+            if (m_rows[size_t(i)].measuredWidth != width) {
+                measure(i);
+                measured = true;
+            }
+            last = i;
+        }
+        if (anchor >= 0)
+            m_scrollY = double(rowTop(anchor)) - anchorOnScreen;
+        if (!measured)
+            break;
+    }
+    m_scrollY = qBound<double>(0, m_scrollY, double(maxScroll()));
+    if (m_laidOut > layoutBudget)
+        dropFarLayouts(first, last);
+    syncScrollBar();
+    placeOlderButton();
+}
+
+void MessageListView::dropFarLayouts(qsizetype first, qsizetype last)
+{
+    // Heights stay known; only the text layouts of rows far from view are freed, and made again if needed.
+    for (qsizetype i = 0; i < rowCount(); ++i) {
+        if (i < first - keptLayoutsAround || i > last + keptLayoutsAround)
+            m_rows[size_t(i)].view->dropLayout();
+    }
+    m_laidOut = qMin<qsizetype>(m_laidOut, last - first + 1 + 2 * keptLayoutsAround);
+}
+
+void MessageListView::setScrollY(double y)
+{
+    m_scrollY = y;
+    prepareViewport();
+    viewport()->update();
+}
+
+void MessageListView::scrollToPosition(qint64 y)
+{
+    m_scrollAnimation->stop();
+    setScrollY(double(y));
+}
+
+void MessageListView::scrollToRow(qsizetype index)
+{
+    if (index < 0 || index >= rowCount())
+        return;
+    m_scrollAnimation->stop();
+    measure(index);
+    setScrollY(double(rowTop(index) - margin));
+}
+
+bool MessageListView::picturesLoading() const
+{
+    return m_images->isLoading();
+}
+
+bool MessageListView::isScrollAnimating() const
+{
+    return m_scrollAnimation->state() == QAbstractAnimation::Running;
+}
+
+void MessageListView::syncScrollBar()
+{
+    m_syncing = true;
+    QScrollBar* bar = verticalScrollBar();
+    bar->setRange(0, int(maxScroll()));
+    bar->setPageStep(viewport()->height());
+    bar->setSingleStep(48);
+    bar->setValue(int(qRound(m_scrollY)));
+    m_syncing = false;
+}
+
+void MessageListView::placeOlderButton()
+{
+    if (!m_olderButton->isVisibleTo(this))
+        return;
+    m_olderButton->move((viewport()->width() - m_olderButton->width()) / 2,
+                        margin + 6 - int(qRound(m_scrollY)));
+}
+
+void MessageListView::styleScrollBar()
+{
+    // A slim bar in the theme's colours instead of the platform's bevelled one.
+    const ZorvikTheme theme = widgetTheme(this);
+    QColor handle = theme.textSecondary();
+    handle.setAlphaF(0.45f);
+    verticalScrollBar()->setStyleSheet(
+        QStringLiteral(
+            "QScrollBar:vertical { background: transparent; width: 10px; margin: 0; }"
+            "QScrollBar::handle:vertical { background: %1; border-radius: 3px; min-height: 32px;"
+            " margin: 2px 2px 2px 2px; }"
+            "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+            "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
+            .arg(handle.name(QColor::HexArgb)));
+}
+
+void MessageListView::changeEvent(QEvent* event)
+{
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        m_rowPictures.clear();
+        styleScrollBar();
+    }
+}
+
+void MessageListView::scrollContentsBy(int, int)
+{
+    // The list paints from its own scroll position; nothing is blitted.
+}
+
+void MessageListView::onReset()
+{
+    m_scrollAnimation->stop();
+    m_rows.clear();
+    m_rowPictures.clear();
+    const QList<ZorvikMessage>& messages = m_store.messages();
+    m_rows.reserve(size_t(messages.size()));
+    QList<int> heights;
+    heights.reserve(messages.size());
+    for (const ZorvikMessage& m : messages) {
+        m_rows.push_back(makeRow(m));
+        heights.append(rowSpacing + m_rows.back().view->estimatedHeight(rowWidth()));
+    }
+    m_heights.reset(heights);
+    m_laidOut = 0;
+    m_hover.reset();
+    m_pressed.reset();
+    m_selection.reset();
+    m_scrollY = 0;
+    prepareViewport();
+    followLastId();
+    viewport()->update();
+}
+
+void MessageListView::onAppended(qsizetype first, qsizetype count)
+{
+    const QList<ZorvikMessage>& messages = m_store.messages();
+    for (qsizetype i = first; i < first + count && i < messages.size(); ++i) {
+        m_rows.push_back(makeRow(messages.at(i)));
+        m_heights.append(rowSpacing + m_rows.back().view->estimatedHeight(rowWidth()));
+    }
+    prepareViewport();
+    followLastId();
+    viewport()->update();
+}
+
+void MessageListView::onPrepended(qsizetype count)
+{
+    const QList<ZorvikMessage>& messages = m_store.messages();
+    std::vector<Row> rows;
+    rows.reserve(m_rows.size() + size_t(count));
+    QList<int> heights;
+    heights.reserve(qsizetype(m_rows.size()) + count);
+    qint64 added = 0;
+    for (qsizetype i = 0; i < count; ++i) {
+        rows.push_back(makeRow(messages.at(i)));
+        heights.append(rowSpacing + rows.back().view->estimatedHeight(rowWidth()));
+        added += heights.last();
+    }
+    for (Row& row : m_rows)
+        rows.push_back(std::move(row));
+    heights.append(m_heights.heights());
+    m_rows = std::move(rows);
+    m_heights.reset(heights);
+    if (m_selection)
+        m_selection->index += count;
+    m_hover.reset();
+    // What was on screen stays where it was: the new rows go in above the view.
+    m_scrollY += double(added);
+    prepareViewport();
+    followLastId();
+    viewport()->update();
+}
+
+void MessageListView::onReplaced(qsizetype index)
+{
+    if (index < 0 || index >= rowCount() || index >= m_store.messages().size())
+        return;
+    // The old height stays as the guess, so rows around it do not move until it is measured again.
+    m_rows[size_t(index)] = makeRow(m_store.messages().at(index));
+    if (m_selection && m_selection->index == index)
+        m_selection.reset();
+    prepareViewport();
+    followLastId();
+    viewport()->update();
+}
+
+void MessageListView::onRemoved(qsizetype index)
+{
+    if (index < 0 || index >= rowCount())
+        return;
+    const qint64 top = rowTop(index) - rowSpacing;
+    const int slot = m_heights.height(index);
+    QList<int> heights = m_heights.heights();
+    heights.removeAt(index);
+    m_rows.erase(m_rows.begin() + index);
+    m_heights.reset(heights);
+    if (top + slot <= qint64(m_scrollY))
+        m_scrollY -= slot;
+    if (m_selection) {
+        if (m_selection->index == index)
+            m_selection.reset();
+        else if (m_selection->index > index)
+            --m_selection->index;
+    }
+    m_hover.reset();
+    prepareViewport();
+    followLastId();
+    viewport()->update();
+}
+
+void MessageListView::onHeaderMaybeChanged()
+{
+    const bool show = m_store.hasMoreMessages() && m_store.activeChannelId().has_value();
+    if (show == m_olderButton->isVisibleTo(this) && m_shownHeader == headerHeight())
+        return;
+    const int before = headerHeight();
+    m_olderButton->setVisible(show);
+    m_shownHeader = headerHeight();
+    // The rows keep their place on screen when the button goes away above them, and when it comes while the
+    // top is out of view. The last older page hides the button just before it arrives, so the list may sit
+    // above its top for a moment: it is clamped once that page is in.
+    const int grown = m_shownHeader - before;
+    if (grown < 0 || m_scrollY > 0)
+        m_scrollY += grown;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            prepareViewport();
+            viewport()->update();
+        },
+        Qt::QueuedConnection);
+}
+
+void MessageListView::followLastId()
+{
+    const std::optional<QString> last =
+        m_rows.empty() ? std::nullopt : std::optional<QString>(m_rows.back().view->msg().id);
+    if (last == m_lastId)
+        return;
+    m_lastId = last;
+    if (last)
+        scrollToBottom(true);
+}
+
+void MessageListView::scrollToBottom(bool animated)
+{
+    if (m_rows.empty())
+        return;
+    // The rows the movement passes are measured first, so none of them changes height on the way.
+    const qint64 visible = viewport()->height();
+    qint64 measuredSpan = 0;
+    for (qsizetype i = rowCount() - 1; i >= 0 && measuredSpan < 3 * visible; --i) {
+        measure(i);
+        measuredSpan += m_heights.height(i);
+    }
+    const double target = double(maxScroll());
+    m_scrollAnimation->stop();
+    if (!animated || !isVisible()) {
+        setScrollY(target);
+        return;
+    }
+    // From far back the list jumps close to the end first; the animation covers the last stretch.
+    const double start = qMax(qMin(m_scrollY, target), target - 2.0 * double(visible));
+    m_scrollAnimation->setStartValue(start);
+    m_scrollAnimation->setEndValue(target);
+    m_scrollAnimation->start();
+}
+
+void MessageListView::resizeEvent(QResizeEvent* event)
+{
+    // Measured against the height the view had before, as the viewport already has its new size here.
+    const bool atBottom =
+        !m_rows.empty() && m_scrollY >= double(qMax<qint64>(0, contentHeight() - m_shownHeight)) - 1;
+    m_shownHeight = viewport()->height();
+    QAbstractScrollArea::resizeEvent(event);
+    if (atBottom || m_stickToBottom) {
+        m_stickToBottom = false;
+        scrollToBottom(false);
+    } else {
+        prepareViewport();
+    }
+}
+
+void MessageListView::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(viewport());
+    const ZorvikTheme theme = widgetTheme(this);
+    painter.fillRect(event->rect(), theme.bgStage());
+    if (m_rows.empty())
+        return;
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const RowPainter rowPainter(theme, *m_images, devicePixelRatioF());
+    const qint64 top = qint64(m_scrollY);
+    const qint64 bottom = top + viewport()->height();
+    const QRect dirty = event->rect();
+    for (qsizetype i = rowAtY(top); i < rowCount() && rowTop(i) < bottom; ++i) {
+        const qint64 y = rowTop(i) - top;
+        const int height = m_heights.height(i) - rowSpacing;
+        if (y + height < dirty.top() || y > dirty.bottom())
+            continue;
+        const RowLayout& layout = layoutOf(i);
+        const MessageRowNativeView& row = *m_rows[size_t(i)].view;
+        RowPainter::State state;
+        if (m_hover && m_hover->first == i) {
+            state.hover = m_hover->second;
+            state.pressed = m_pressed.has_value();
+        }
+        if (m_selection && m_selection->index == i)
+            state.selection = std::minmax(m_selection->anchor, m_selection->cursor);
+        if ((m_hover && m_hover->first == i) || state.selection) {
+            painter.save();
+            painter.translate(margin, double(y));
+            rowPainter.paint(painter, row.msg(), layout, state);
+            painter.restore();
+            continue;
+        }
+        const QSize size(rowWidth(), height);
+        const qreal ratio = devicePixelRatioF();
+        const int cost =
+            qMax(1, int(qint64(size.width() * ratio) * qint64(size.height() * ratio) * 4 / 1024));
+        QPixmap* picture = m_rowPictures.object(row.serial());
+        if (cost > rowPictureBudgetKiB / 8) {
+            // A very tall row is drawn live rather than crowding the others out of the budget.
+            painter.save();
+            painter.translate(margin, double(y));
+            rowPainter.paint(painter, row.msg(), layout, state);
+            painter.restore();
+            continue;
+        }
+        if (!picture || picture->deviceIndependentSize().toSize() != size) {
+            picture = new QPixmap(size * ratio);
+            picture->setDevicePixelRatio(ratio);
+            picture->fill(theme.bgStage());
+            QPainter rowPainting(picture);
+            rowPainting.setRenderHint(QPainter::Antialiasing);
+            rowPainting.setRenderHint(QPainter::TextAntialiasing);
+            rowPainter.paint(rowPainting, row.msg(), layout, state);
+            rowPainting.end();
+            m_rowPictures.insert(row.serial(), picture, cost);
+        }
+        painter.drawPixmap(margin, int(y), *picture);
+    }
+}

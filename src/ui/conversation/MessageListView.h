@@ -1,0 +1,129 @@
+#pragma once
+
+#include "core/ZorvikStore.h"
+#include "ui/conversation/RowHeightIndex.h"
+#include "ui/conversation/RowLayout.h"
+
+#include <QAbstractScrollArea>
+#include <QCache>
+#include <QPixmap>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class MessageRowNativeView;
+class QPushButton;
+class QVariantAnimation;
+class RowImageCache;
+
+// The open conversation's messages as one painted list. Rows are laid out only when they come into view and
+// keep their layout per width; the list follows the store's typed message signals, so an appended, replaced
+// or removed message touches one row. Scrolling keeps a visible, already measured row in place while rows
+// around it are measured, so nothing jumps when older messages arrive or a row turns out taller than guessed.
+class MessageListView : public QAbstractScrollArea
+{
+    Q_OBJECT
+public:
+    explicit MessageListView(ZorvikStore& store, QWidget* parent = nullptr);
+    ~MessageListView() override;
+
+    // For tests and benchmarks: where things are, in viewport coordinates.
+    qsizetype rowCount() const { return qsizetype(m_rows.size()); }
+    // The row's rectangle in the viewport (laid out now if needed), or empty when it is out of view.
+    QRect rowRect(qsizetype index);
+    // The rectangle of a part of the row in the viewport, for clicking it in a test.
+    QRectF partRect(qsizetype index, RowHit::Kind kind, qsizetype part = 0);
+    qint64 scrollPosition() const { return qint64(m_scrollY); }
+    void scrollToPosition(qint64 y);
+    // Brings the row's top to the top of the view, as far as the list allows.
+    void scrollToRow(qsizetype index);
+    bool isScrollAnimating() const;
+    QPushButton* olderButton() const { return m_olderButton; }
+    QString selectedText() const;
+    qsizetype laidOutRowCount() const { return m_laidOut; }
+    bool picturesLoading() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    static constexpr int margin = 16;     // around the list's content
+    static constexpr int rowSpacing = 10; // between rows
+
+    struct Row
+    {
+        std::unique_ptr<MessageRowNativeView> view;
+        int measuredWidth = -1; // the width the height in m_heights was measured at
+    };
+    struct Selection
+    {
+        QString messageId;
+        qsizetype index = -1;
+        int anchor = 0;
+        int cursor = 0;
+    };
+
+    Row makeRow(const ZorvikMessage& message) const;
+    int rowWidth() const;
+    int headerHeight() const;
+    qint64 contentHeight() const;
+    qint64 maxScroll() const;
+    qint64 rowTop(qsizetype index) const;
+    qsizetype rowAtY(qint64 contentY) const;
+    // Lays the row out at the current width; returns how much its slot grew.
+    int measure(qsizetype index);
+    const RowLayout& layoutOf(qsizetype index);
+    void prepareViewport();
+    void setScrollY(double y);
+    void syncScrollBar();
+    void placeOlderButton();
+    void styleScrollBar();
+    void dropFarLayouts(qsizetype first, qsizetype last);
+
+    void onReset();
+    void onAppended(qsizetype first, qsizetype count);
+    void onPrepended(qsizetype count);
+    void onReplaced(qsizetype index);
+    void onRemoved(qsizetype index);
+    void onHeaderMaybeChanged();
+    void followLastId();
+    void scrollToBottom(bool animated);
+
+    std::optional<std::pair<qsizetype, RowHit>> hitAt(const QPoint& viewportPos);
+    void updateHover(const QPoint& viewportPos);
+    void activate(qsizetype index, const RowHit& hit);
+    qsizetype indexOfId(const QString& id) const;
+
+    ZorvikStore& m_store;
+    std::vector<Row> m_rows;
+    RowHeightIndex m_heights;
+    RowImageCache* m_images;
+    // Rows drawn once and copied while they scroll, by row serial; hovered or selected rows are drawn live.
+    QCache<quint64, QPixmap> m_rowPictures;
+    QPushButton* m_olderButton;
+    QVariantAnimation* m_scrollAnimation;
+    double m_scrollY = 0;
+    bool m_syncing = false;
+    bool m_stickToBottom = true;
+    int m_shownHeader = 0;
+    int m_shownHeight = 0; // the viewport height the scroll position was last kept for
+    std::optional<QString> m_lastId;
+    qsizetype m_laidOut = 0;
+
+    std::optional<std::pair<qsizetype, RowHit>> m_hover;
+    std::optional<std::pair<QString, RowHit>> m_pressed;
+    std::optional<Selection> m_selection;
+    bool m_selecting = false;
+};
