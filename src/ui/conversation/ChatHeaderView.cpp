@@ -49,6 +49,8 @@ ChatHeaderView::ChatHeaderView(ZorvikStore& store, QWidget* parent)
     row->addWidget(m_kind);
     row->addWidget(m_title);
     row->addWidget(m_topic, 1);
+    // Takes the room while there is no topic, so the title stays left and the toggles right.
+    row->addStretch(0);
     row->addWidget(m_call);
     row->addWidget(m_pins);
     row->addWidget(m_search);

@@ -16,6 +16,7 @@ MessageContextMenu::MessageContextMenu(ZorvikStore& store, ZorvikMessage msg, QW
     addAction(QStringLiteral("Antworten"), this, [s, msg] { s->setReplyTarget(msg); });
 
     QMenu* react = addMenu(QStringLiteral("Reagieren"));
+    react->setPalette(palette());
     for (const QString& emoji : reactionEmoji())
         react->addAction(emoji, this, [s, id, emoji] { s->toggleReaction(id, emoji); });
 
