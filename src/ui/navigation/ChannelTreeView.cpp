@@ -19,20 +19,10 @@ bool hasNoCategory(const ZorvikChannel& ch)
 } // namespace
 
 ChannelTreeView::ChannelTreeView(ZorvikStore& store, QWidget* parent)
-    : QScrollArea(parent), m_store(store), m_content(new QWidget), m_layout(new QVBoxLayout(m_content))
+    : ScrollColumn(QMargins(padding, padding, padding, padding), spacing, parent), m_store(store)
 {
     setObjectName(QStringLiteral("channelTree"));
-    m_layout->setContentsMargins(padding, padding, padding, padding);
-    m_layout->setSpacing(spacing);
-    m_layout->addStretch(1);
-    setWidget(m_content);
-    setWidgetResizable(true);
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setAutoFillBackground(false);
-    viewport()->setAutoFillBackground(false);
-    m_content->setAutoFillBackground(false);
+    column()->addStretch(1);
 }
 
 void ChannelTreeView::showServer(const ZorvikServer& server)
@@ -68,7 +58,7 @@ void ChannelTreeView::rebuildStructure(const ZorvikServer& server)
         if (row)
             row->setChannel(ch);
         else
-            row = new ChannelRowItem(m_store, ch, m_content);
+            row = new ChannelRowItem(m_store, ch, content());
         rows.insert(ch.id, row);
         order.append(row);
     };
@@ -85,7 +75,7 @@ void ChannelTreeView::rebuildStructure(const ZorvikServer& server)
         if (header)
             header->setText(title);
         else
-            header = new SectionHeader(title, m_content);
+            header = new SectionHeader(title, content());
         headers.insert(category.id, header);
         order.append(header);
         for (const ZorvikChannel& ch : server.channels) {
@@ -96,11 +86,11 @@ void ChannelTreeView::rebuildStructure(const ZorvikServer& server)
 
     if (order != m_order) {
         for (QWidget* entry : std::as_const(m_order))
-            m_layout->removeWidget(entry);
+            column()->removeWidget(entry);
         m_order = std::move(order);
         // Before the closing stretch, in tree order.
         for (qsizetype i = 0; i < m_order.size(); ++i) {
-            m_layout->insertWidget(int(i), m_order[i]);
+            column()->insertWidget(int(i), m_order[i]);
             m_order[i]->show();
         }
     }

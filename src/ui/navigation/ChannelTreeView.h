@@ -3,7 +3,7 @@
 #include "core/ZorvikStore.h"
 
 #include <QHash>
-#include <QScrollArea>
+#include "ui/kit/ScrollColumn.h"
 
 class ChannelRowItem;
 class QVBoxLayout;
@@ -12,7 +12,7 @@ class SectionHeader;
 // A server's channels: the uncategorised ones first, then each category's header and its channels,
 // in the server's order. Rows are kept by channel id and headers by category id, so counts, the
 // selection and voice rooms update rows in place.
-class ChannelTreeView : public QScrollArea
+class ChannelTreeView : public ScrollColumn
 {
     Q_OBJECT
 public:
@@ -34,8 +34,6 @@ private:
     void syncUnread(const ZorvikServer& server);
 
     ZorvikStore& m_store;
-    QWidget* m_content;
-    QVBoxLayout* m_layout;
     QString m_serverId;
     QList<ZorvikChannel> m_channels;
     QList<ZorvikCategory> m_categories;

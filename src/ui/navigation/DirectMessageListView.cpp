@@ -15,24 +15,14 @@ constexpr int fixedEntries = 2; // the friends entry and the header come before 
 } // namespace
 
 DirectMessageListView::DirectMessageListView(ZorvikStore& store, QWidget* parent)
-    : QScrollArea(parent), m_store(store), m_content(new QWidget), m_layout(new QVBoxLayout(m_content)),
-      m_friendsEntry(new FriendsEntryRow(m_content)),
-      m_header(new SectionHeader(QStringLiteral("NACHRICHTEN"), m_content))
+    : ScrollColumn(QMargins(padding, padding, padding, padding), spacing, parent), m_store(store),
+      m_friendsEntry(new FriendsEntryRow(content())),
+      m_header(new SectionHeader(QStringLiteral("NACHRICHTEN"), content()))
 {
     setObjectName(QStringLiteral("homeList"));
-    m_layout->setContentsMargins(padding, padding, padding, padding);
-    m_layout->setSpacing(spacing);
-    m_layout->addWidget(m_friendsEntry);
-    m_layout->addWidget(m_header);
-    m_layout->addStretch(1);
-    setWidget(m_content);
-    setWidgetResizable(true);
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setAutoFillBackground(false);
-    viewport()->setAutoFillBackground(false);
-    m_content->setAutoFillBackground(false);
+    column()->addWidget(m_friendsEntry);
+    column()->addWidget(m_header);
+    column()->addStretch(1);
 
     connect(m_friendsEntry, &QAbstractButton::clicked, this, [this] { m_store.selectHomeFriends(); });
     syncDms();
@@ -65,7 +55,7 @@ void DirectMessageListView::rebuildOrder(const QList<ZorvikDm>& dms)
         if (row) {
             row->setDm(dm);
         } else {
-            row = new ConversationRow(dm, m_content);
+            row = new ConversationRow(dm, content());
             const QString id = dm.id;
             connect(row, &QAbstractButton::clicked, this, [this, id] { selectDm(id); });
         }
@@ -73,10 +63,10 @@ void DirectMessageListView::rebuildOrder(const QList<ZorvikDm>& dms)
         order.append(row);
     }
     for (ConversationRow* row : std::as_const(m_shown))
-        m_layout->removeWidget(row);
+        column()->removeWidget(row);
     m_shown = std::move(order);
     for (qsizetype i = 0; i < m_shown.size(); ++i) {
-        m_layout->insertWidget(int(i) + fixedEntries, m_shown[i]);
+        column()->insertWidget(int(i) + fixedEntries, m_shown[i]);
         m_shown[i]->show();
     }
     for (ConversationRow* gone : std::as_const(m_rows)) {

@@ -3,7 +3,7 @@
 #include "core/ZorvikStore.h"
 
 #include <QHash>
-#include <QScrollArea>
+#include "ui/kit/ScrollColumn.h"
 
 class ConversationRow;
 class FriendsEntryRow;
@@ -12,7 +12,7 @@ class SectionHeader;
 
 // The home list: the friends entry, "NACHRICHTEN" and one row per conversation in the store's
 // order. Rows are kept by conversation id; a conversation that moves to the top moves its row.
-class DirectMessageListView : public QScrollArea
+class DirectMessageListView : public ScrollColumn
 {
     Q_OBJECT
 public:
@@ -30,8 +30,6 @@ private:
     void selectDm(const QString& dmId);
 
     ZorvikStore& m_store;
-    QWidget* m_content;
-    QVBoxLayout* m_layout;
     FriendsEntryRow* m_friendsEntry;
     SectionHeader* m_header;
     QHash<QString, ConversationRow*> m_rows;
