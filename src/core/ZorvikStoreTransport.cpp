@@ -1,5 +1,7 @@
 #include "ZorvikStore.h"
 
+#include "OneShotBody.h"
+
 #include <QCoroNetworkReply>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -55,9 +57,9 @@ QString ZorvikStore::queryValue(const QString& value)
 }
 
 QCoro::Task<std::optional<ZorvikHttpResponse>> ZorvikStore::requestRaw(QString method, QString path,
-                                                                        std::optional<QJsonObject> jsonBody,
-                                                                        std::optional<QByteArray> rawData,
-                                                                        ZorvikHeaderList extraHeaders)
+                                                                       std::optional<QJsonObject> jsonBody,
+                                                                       std::optional<QByteArray> rawData,
+                                                                       ZorvikHeaderList extraHeaders)
 {
     const QUrl url(m_endpoints.apiBase + path, QUrl::StrictMode);
     if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty() || hasDotSegment(path))
@@ -90,8 +92,17 @@ QCoro::Task<std::optional<ZorvikHttpResponse>> ZorvikStore::requestRaw(QString m
 
     const QByteArray verb = method.toLatin1();
     const std::shared_ptr<QNetworkAccessManager> network = m_network;
-    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(
-        hasBody ? network->sendCustomRequest(request, verb, body) : network->sendCustomRequest(request, verb));
+    // Only a read may be sent again after a lost connection; anything else could act twice.
+    const bool idempotentRead = verb == "GET" || verb == "HEAD" || verb == "OPTIONS";
+    std::unique_ptr<QNetworkReply, ReplyDeleter> reply;
+    if (!idempotentRead) {
+        auto* once = new OneShotBody(body);
+        reply.reset(network->sendCustomRequest(request, verb, once));
+        once->setParent(reply.get());
+    } else {
+        reply.reset(hasBody ? network->sendCustomRequest(request, verb, body)
+                            : network->sendCustomRequest(request, verb));
+    }
 
     const quint64 generation = m_sessionGeneration;
     QPointer<ZorvikStore> self(this);
