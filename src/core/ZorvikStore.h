@@ -300,8 +300,11 @@ Q_SIGNALS:
     void showPollSheetChanged();
     void lightboxUrlChanged();
     void pendingInviteCodeChanged();
+    // The tokens came from the keychain and the snapshot, if any, is shown; requests wait for this.
+    void sessionRestored();
 
 private:
+    QCoro::Task<> restoreSession();
     QCoro::Task<> signInOrRegister(QString path, QJsonObject body);
     void persistTheme();
     void clearAccountState();
@@ -382,6 +385,7 @@ private:
     // The open conversation's message ids, in step with m_messages, so events never scan the list.
     QSet<QString> m_messageIds;
 
+    bool m_sessionRestored = false;
     std::optional<QString> m_sessionToken;
     // Raised whenever an account's session ends; answers to older requests are dropped.
     quint64 m_sessionGeneration = 0;

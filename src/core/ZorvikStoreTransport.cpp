@@ -3,6 +3,7 @@
 #include "OneShotBody.h"
 
 #include <QCoroNetworkReply>
+#include <QCoroSignal>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -61,6 +62,14 @@ QCoro::Task<std::optional<ZorvikHttpResponse>> ZorvikStore::requestRaw(QString m
                                                                        std::optional<QByteArray> rawData,
                                                                        ZorvikHeaderList extraHeaders)
 {
+    if (!m_sessionRestored) {
+        // Every request carries the tokens of the keychain, however long the keyring takes.
+        QPointer<ZorvikStore> self(this);
+        co_await qCoro(this, &ZorvikStore::sessionRestored);
+        if (!self)
+            co_return std::nullopt;
+    }
+
     const QUrl url(m_endpoints.apiBase + path, QUrl::StrictMode);
     if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty() || hasDotSegment(path))
         co_return std::nullopt;
