@@ -9,6 +9,13 @@
 
 #include <QApplication>
 #include <QCoroTask>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusInterface>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusReply>
+#include <QElapsedTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTest>
@@ -89,6 +96,97 @@ private:
 
 BusRelay* relay = nullptr;
 
+// A secret as the Secret Service passes it: session, parameters, value, content type.
+struct SecretValue
+{
+    QDBusObjectPath session;
+    QByteArray parameters;
+    QByteArray value;
+    QString contentType;
+};
+
+QDBusArgument& operator<<(QDBusArgument& arg, const SecretValue& s)
+{
+    arg.beginStructure();
+    arg << s.session << s.parameters << s.value << s.contentType;
+    arg.endStructure();
+    return arg;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& arg, SecretValue& s)
+{
+    arg.beginStructure();
+    arg >> s.session >> s.parameters >> s.value >> s.contentType;
+    arg.endStructure();
+    return arg;
+}
+
+const QString secretsName = QStringLiteral("org.freedesktop.secrets");
+const QString secretsPath = QStringLiteral("/org/freedesktop/secrets");
+
+// A collection of its own, holding one item, locked without a prompt through gnome-keyring's
+// master-password calls; unlocking it needs a prompt, which this headless session cannot show.
+struct LockedCollection
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    QString path;
+    QString error;
+
+    LockedCollection(const QString& service, const QString& key, const QByteArray& secret)
+    {
+        QDBusInterface service_(secretsName, secretsPath, QStringLiteral("org.freedesktop.Secret.Service"),
+                                bus);
+        QDBusMessage opened = service_.call(QStringLiteral("OpenSession"), QStringLiteral("plain"),
+                                            QVariant::fromValue(QDBusVariant(QString())));
+        if (opened.type() != QDBusMessage::ReplyMessage) {
+            error = opened.errorMessage();
+            return;
+        }
+        const QDBusObjectPath session = opened.arguments().at(1).value<QDBusObjectPath>();
+        QDBusInterface internal(secretsName, secretsPath,
+                                QStringLiteral("org.gnome.keyring.InternalUnsupportedGuiltRiddenInterface"),
+                                bus);
+        const QVariantMap label{
+            {QStringLiteral("org.freedesktop.Secret.Collection.Label"), QStringLiteral("locked test")}};
+        QDBusReply<QDBusObjectPath> created = internal.call(
+            QStringLiteral("CreateWithMasterPassword"), label,
+            QVariant::fromValue(SecretValue{session, {}, "master", QStringLiteral("text/plain")}));
+        if (!created.isValid()) {
+            error = created.error().message();
+            return;
+        }
+        path = created.value().path();
+        QDBusInterface collection(secretsName, path, QStringLiteral("org.freedesktop.Secret.Collection"),
+                                  bus);
+        const QMap<QString, QString> attributes{
+            {QStringLiteral("xdg:schema"), QStringLiteral("org.qt.keychain")},
+            {QStringLiteral("user"), key},
+            {QStringLiteral("server"), service},
+            {QStringLiteral("type"), QStringLiteral("plaintext")}};
+        const QVariantMap properties{
+            {QStringLiteral("org.freedesktop.Secret.Item.Label"), QStringLiteral("token")},
+            {QStringLiteral("org.freedesktop.Secret.Item.Attributes"), QVariant::fromValue(attributes)}};
+        QDBusMessage item = collection.call(
+            QStringLiteral("CreateItem"), properties,
+            QVariant::fromValue(SecretValue{session, {}, secret, QStringLiteral("text/plain")}), true);
+        if (item.type() != QDBusMessage::ReplyMessage) {
+            error = item.errorMessage();
+            return;
+        }
+        QDBusMessage locked = service_.call(
+            QStringLiteral("Lock"), QVariant::fromValue(QList<QDBusObjectPath>{QDBusObjectPath(path)}));
+        if (locked.type() != QDBusMessage::ReplyMessage)
+            error = locked.errorMessage();
+    }
+
+    ~LockedCollection()
+    {
+        if (!path.isEmpty())
+            QDBusInterface(secretsName, path, QStringLiteral("org.freedesktop.Secret.Collection"), bus)
+                .call(QStringLiteral("Delete"));
+    }
+};
+
 // Counts what the event loop gets done while the keyring is silent.
 struct Liveness : QObject
 {
@@ -103,10 +201,53 @@ struct Liveness : QObject
 
 } // namespace
 
+Q_DECLARE_METATYPE(SecretValue)
+
 class tst_KeyringWait : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase()
+    {
+        qDBusRegisterMetaType<SecretValue>();
+        qDBusRegisterMetaType<QMap<QString, QString>>();
+    }
+
+    void dismissedPromptIsNoValue()
+    {
+        ViewFixture f;
+        {
+            auto first = f.makeStore();
+            QCoro::waitFor(first->login(QStringLiteral("anna"), f.server.demoPassword()));
+        }
+        const QString service = QStringLiteral("org.zorvik.tests.locked");
+        LockedCollection locked(service, QStringLiteral("session_token"), "secret");
+        QVERIFY2(locked.error.isEmpty(), qPrintable(locked.error));
+
+        KeychainStore keychain(service);
+        ZorvikStoreServices services;
+        services.keychain = &keychain;
+        services.cache = f.cache.get();
+        services.userDefaults = f.userDefaults.get();
+        services.voice = &f.voice;
+        int ticks = 0;
+        QTimer tick;
+        connect(&tick, &QTimer::timeout, this, [&] { ++ticks; });
+        tick.start(10);
+        QElapsedTimer clock;
+        clock.start();
+        ZorvikStore store(f.endpoints(), services);
+        bool restored = false;
+        connect(&store, &ZorvikStore::sessionRestored, this, [&] { restored = true; });
+        QVERIFY2(clock.elapsed() < 200, QByteArray::number(clock.elapsed()));
+        QVERIFY(waitUntil([&] { return restored; }, 20000));
+        // Unlocking would take the password the user was never asked for: no token, no snapshot.
+        QCOMPARE(store.sessionTokenForTesting(), std::nullopt);
+        QVERIFY(!store.isAuthenticated());
+        QVERIFY(store.isBootstrapping());
+        QVERIFY(ticks > 0);
+    }
+
     void lateKeyringStartsSignedInFromTheSnapshot()
     {
         ViewFixture f;
