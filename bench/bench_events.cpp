@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -38,8 +39,10 @@ void applyMessageCreated(benchmark::State& state)
     // No server address: the read mark fails at once, so only the dispatch is measured.
     ZorvikStore store(ZorvikEndpoints{QString(), QString()}, ZorvikStoreServices{});
     const int held = int(state.range(0));
-    // The list goes back to its size every few events, so each case measures the length it names.
-    constexpr int batch = 50;
+    // The list goes back to its size whenever it has grown by 2 %, so each case measures the length it
+    // names. Resetting copies the whole list, which drives the caches cold; a batch in proportion to the
+    // list keeps that share of the timing the same for every length.
+    const int batch = std::max(1, held / 50);
     QList<ZorvikMessage> original;
     original.reserve(held);
     for (int i = 0; i < held; ++i)
