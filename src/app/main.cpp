@@ -1,4 +1,5 @@
 #include "core/KeychainStore.h"
+#include "core/LocalCache.h"
 #include "core/ZorvikStore.h"
 #include "platform/SingleInstance.h"
 #include "ui/shell/app/StartupProbe.h"
@@ -21,8 +22,10 @@ int main(int argc, char* argv[])
     if (!instance.claim())
         return instance.sendToRunning(urls) ? 0 : 1;
 
-    // The keyring answers on its own thread while the window is built; the store picks the answers up.
+    // The keyring and the snapshot file are read on other threads while the window is built; the store
+    // picks the answers up.
     KeychainStore::shared().prefetch({QStringLiteral("session_token"), QStringLiteral("csrf_token")});
+    LocalCache::shared().prefetchWorkspace();
 
     StartupProbe::installIfRequested([] {
         for (QWidget* window : QApplication::topLevelWidgets()) {

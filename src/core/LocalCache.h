@@ -4,6 +4,7 @@
 
 #include <QCache>
 #include <QCoroTask>
+#include <QFuture>
 #include <QImage>
 #include <QMutex>
 #include <QString>
@@ -29,6 +30,8 @@ public:
     virtual void saveWorkspace(const CachedWorkspace& workspace);
     virtual std::optional<CachedWorkspace> loadWorkspace();
     virtual void clearWorkspace();
+    // Starts reading the snapshot on the worker pool, so that the next loadWorkspace() finds it read.
+    void prefetchWorkspace();
 
     // The picture behind a URL text (absolute, or relative to the server), or none. Start it on the
     // main thread and keep the cache alive until it ends; file access and decoding run on the
@@ -39,6 +42,7 @@ public:
     QString imageDirectory() const { return m_imgDir; }
 
 private:
+    void dropPrefetchedWorkspace();
     std::optional<QString> fullUrl(const QString& urlStr) const;
     QString imagePath(const QString& fullUrl) const;
     std::optional<QImage> remembered(const QString& fullUrl) const;
@@ -51,4 +55,5 @@ private:
     mutable QMutex m_memoryLock;
     QCache<QString, QImage> m_memImages;
     std::unique_ptr<QNetworkAccessManager> m_network;
+    std::optional<QFuture<std::optional<CachedWorkspace>>> m_prefetchedWorkspace;
 };
