@@ -4,6 +4,8 @@
 #include <QHttpServerRequest>
 #include <QMetaEnum>
 
+#include <sys/socket.h>
+
 namespace {
 
 QByteArray reasonPhrase(int status)
@@ -58,6 +60,13 @@ void HttpFront::send(QTcpSocket* socket, const ScriptedAnswer& answer)
     head += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
     for (const auto& [name, value] : answer.headers)
         head += name + ": " + value + "\r\n";
+    if (answer.reset) {
+        // A zero linger time makes the close send RST instead of FIN, as a crashing peer or proxy would.
+        const linger abortive{1, 0};
+        ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
+        socket->abort();
+        return;
+    }
     if (answer.cutOff) {
         socket->write(head + "\r\n" + answer.body.left(answer.body.size() / 2));
         socket->flush();

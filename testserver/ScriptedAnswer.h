@@ -15,8 +15,9 @@ struct ScriptedAnswer
     int delayMs = 0;                              // answer later; never blocks the server thread
     QList<QPair<QByteArray, QByteArray>> headers; // extra response headers (e.g. "Location")
     bool cutOff = false; // announce the whole body, send half of it and drop the connection
+    bool reset = false;  // read the whole request, answer nothing and reset the connection (RST)
 
     static ScriptedAnswer json(int status, const QJsonObject& body);
     static ScriptedAnswer error(int status, const QString& text); // {"error": text}
-    static ScriptedAnswer notSignedIn();                            // 401 for a missing or ended session
+    static ScriptedAnswer notSignedIn();                          // 401 for a missing or ended session
 };

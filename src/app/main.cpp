@@ -1,6 +1,10 @@
+#include "core/KeychainStore.h"
+#include "core/LocalCache.h"
 #include "core/ZorvikStore.h"
 #include "platform/SingleInstance.h"
+#include "ui/shell/app/StartupProbe.h"
 #include "ui/shell/app/ZorvikNativeAppDelegate.h"
+#include "ui/shell/workspace/NativeWorkspaceView.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -18,6 +22,18 @@ int main(int argc, char* argv[])
     if (!instance.claim())
         return instance.sendToRunning(urls) ? 0 : 1;
 
+    // The keyring and the snapshot file are read on other threads while the window is built; the store
+    // picks the answers up.
+    KeychainStore::shared().prefetch({QStringLiteral("session_token"), QStringLiteral("csrf_token")});
+    LocalCache::shared().prefetchWorkspace();
+
+    StartupProbe::installIfRequested([] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* workspace = window->findChild<NativeWorkspaceView*>(); workspace && workspace->isVisible())
+                return true;
+        }
+        return false;
+    });
     ZorvikNativeAppDelegate delegate([]() -> ZorvikStore& { return ZorvikStore::shared(); });
     delegate.listenForLaterLaunches(instance);
     QTimer::singleShot(0, &delegate, [&delegate, urls] {

@@ -1,5 +1,6 @@
 #include "KeychainStore.h"
 
+#include <QCoroFuture>
 #include <QStringDecoder>
 
 KeychainStore::KeychainStore(QString service) : m_secrets(std::move(service)) {}
@@ -17,26 +18,38 @@ KeychainStore& KeychainStore::shared()
     return store;
 }
 
-void KeychainStore::save(const QString& key, const QString& value)
+void KeychainStore::prefetch(const QStringList& keys)
 {
-    // Delete first so that a save never leaves a second item beside the old one.
-    m_secrets.erase(key);
-    m_secrets.writeText(key, value);
+    for (const QString& key : keys) {
+        if (!m_prefetched.contains(key))
+            m_prefetched.insert(key, m_secrets.read(key));
+    }
 }
 
-std::optional<QString> KeychainStore::load(const QString& key)
+QCoro::Task<> KeychainStore::save(QString key, QString value)
 {
-    const std::optional<QByteArray> bytes = m_secrets.read(key);
+    m_prefetched.remove(key);
+    // Delete first so that a save never leaves a second item beside the old one.
+    m_secrets.erase(key);
+    co_await m_secrets.writeText(key, value);
+}
+
+QCoro::Task<std::optional<QString>> KeychainStore::load(QString key)
+{
+    QFuture<std::optional<QByteArray>> pending =
+        m_prefetched.contains(key) ? m_prefetched.take(key) : m_secrets.read(key);
+    const std::optional<QByteArray> bytes = co_await pending;
     if (!bytes)
-        return std::nullopt;
+        co_return std::nullopt;
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(*bytes);
     if (utf8.hasError())
-        return std::nullopt;
-    return text;
+        co_return std::nullopt;
+    co_return text;
 }
 
-void KeychainStore::remove(const QString& key)
+QCoro::Task<> KeychainStore::remove(QString key)
 {
-    m_secrets.erase(key);
+    m_prefetched.remove(key);
+    co_await m_secrets.erase(key);
 }

@@ -86,13 +86,16 @@ LocalCache& LocalCache::shared()
 
 void LocalCache::saveWorkspace(const CachedWorkspace& workspace)
 {
+    dropPrefetchedWorkspace();
     writeAtomically(m_dir + u'/' + workspaceFileName,
                     QJsonDocument(workspace.toJson()).toJson(QJsonDocument::Compact));
 }
 
-std::optional<CachedWorkspace> LocalCache::loadWorkspace()
+namespace {
+
+std::optional<CachedWorkspace> readWorkspaceFile(const QString& path)
 {
-    QFile file(m_dir + u'/' + workspaceFileName);
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     QJsonParseError error;
@@ -102,9 +105,36 @@ std::optional<CachedWorkspace> LocalCache::loadWorkspace()
     return CachedWorkspace::fromJson(document.object());
 }
 
+} // namespace
+
+std::optional<CachedWorkspace> LocalCache::loadWorkspace()
+{
+    if (m_prefetchedWorkspace) {
+        QFuture<std::optional<CachedWorkspace>> pending = *std::exchange(m_prefetchedWorkspace, std::nullopt);
+        return pending.result();
+    }
+    return readWorkspaceFile(m_dir + u'/' + workspaceFileName);
+}
+
+void LocalCache::prefetchWorkspace()
+{
+    if (!m_prefetchedWorkspace)
+        m_prefetchedWorkspace = QtConcurrent::run(readWorkspaceFile, m_dir + u'/' + workspaceFileName);
+}
+
 void LocalCache::clearWorkspace()
 {
+    dropPrefetchedWorkspace();
     QFile::remove(m_dir + u'/' + workspaceFileName);
+}
+
+void LocalCache::dropPrefetchedWorkspace()
+{
+    // A read still on its way would hand out the file as it was before this change.
+    if (m_prefetchedWorkspace) {
+        m_prefetchedWorkspace->waitForFinished();
+        m_prefetchedWorkspace.reset();
+    }
 }
 
 QCoro::Task<std::optional<QImage>> LocalCache::fetchImage(QString urlStr)

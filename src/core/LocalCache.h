@@ -4,6 +4,7 @@
 
 #include <QCache>
 #include <QCoroTask>
+#include <QFuture>
 #include <QImage>
 #include <QMutex>
 #include <QString>
@@ -29,6 +30,8 @@ public:
     virtual void saveWorkspace(const CachedWorkspace& workspace);
     virtual std::optional<CachedWorkspace> loadWorkspace();
     virtual void clearWorkspace();
+    // Starts reading the snapshot on the worker pool, so that the next loadWorkspace() finds it read.
+    void prefetchWorkspace();
 
     // The picture behind a URL text (absolute, or relative to the server), or none. Start it on the
     // main thread and keep the cache alive until it ends; file access and decoding run on the
@@ -39,6 +42,8 @@ public:
     QString imageDirectory() const { return m_pictures->imageDir; }
 
 private:
+    void dropPrefetchedWorkspace();
+
     // What a picture fetch works with. Each fetch holds it until it ends, so a cache that goes away
     // while a download or decode is under way leaves that fetch safe to finish.
     struct Pictures
@@ -59,4 +64,5 @@ private:
 
     QString m_dir;
     std::shared_ptr<Pictures> m_pictures;
+    std::optional<QFuture<std::optional<CachedWorkspace>>> m_prefetchedWorkspace;
 };

@@ -319,6 +319,8 @@ Q_SIGNALS:
     void showPollSheetChanged();
     void lightboxUrlChanged();
     void pendingInviteCodeChanged();
+    // The tokens came from the keychain and the snapshot, if any, is shown; requests wait for this.
+    void sessionRestored();
 
 private:
     using Notifier = void (ZorvikStore::*)();
@@ -348,6 +350,7 @@ private:
     template <typename Response>
     QCoro::Task<std::optional<Response>> performAction(QString method, QString path, QJsonObject body);
 
+    QCoro::Task<> restoreSession();
     QCoro::Task<> signInOrRegister(QString path, QJsonObject body);
     void persistTheme();
     void clearAccountState();
@@ -431,6 +434,7 @@ private:
     // The open conversation's message ids, in step with m_messages, so events never scan the list.
     QSet<QString> m_messageIds;
 
+    bool m_sessionRestored = false;
     std::optional<QString> m_sessionToken;
     // Raised whenever an account's session ends; answers to older requests are dropped.
     quint64 m_sessionGeneration = 0;

@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTimer>
+#include <limits>
 
 namespace {
 
@@ -126,7 +127,10 @@ void ZorvikStore::onMessageCreated(const QJsonObject& event)
                 auto& unread = servers[i].unread_by_channel;
                 if (!unread)
                     unread.emplace();
-                unread->insert(message->channel_id, unread->value(message->channel_id, 0) + 1);
+                // A count already at the top stays there instead of overflowing.
+                const qint64 count = unread->value(message->channel_id, 0);
+                unread->insert(message->channel_id,
+                               count < std::numeric_limits<qint64>::max() ? count + 1 : count);
             });
             break;
         }

@@ -31,22 +31,8 @@ ZorvikStore::ZorvikStore(ZorvikEndpoints endpoints, ZorvikStoreServices services
             setTheme(*theme);
     }
 
-    if (m_services.keychain) {
-        m_sessionToken = m_services.keychain->load(QStringLiteral("session_token"));
-        m_csrfToken = m_services.keychain->load(QStringLiteral("csrf_token"));
-    }
-
-    // An empty session token still counts as a session: bootstrap decides later.
-    if (m_sessionToken && m_services.cache) {
-        if (auto snapshot = m_services.cache->loadWorkspace()) {
-            setMe(snapshot->user);
-            setServers(std::move(snapshot->servers));
-            setDms(std::move(snapshot->dms));
-            setFriends(std::move(snapshot->friends));
-            setIsAuthenticated(true);
-            setIsBootstrapping(false);
-        }
-    }
+    // Tokens, then the snapshot; finishes here unless the keyring takes its time.
+    restoreSession();
 
     installVoiceHooks();
 }

@@ -1,6 +1,9 @@
 #include "ZorvikStore.h"
 
+#include "OneShotBody.h"
+
 #include <QCoroNetworkReply>
+#include <QCoroSignal>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -55,10 +58,18 @@ QString ZorvikStore::queryValue(const QString& value)
 }
 
 QCoro::Task<std::optional<ZorvikHttpResponse>> ZorvikStore::requestRaw(QString method, QString path,
-                                                                        std::optional<QJsonObject> jsonBody,
-                                                                        std::optional<QByteArray> rawData,
-                                                                        ZorvikHeaderList extraHeaders)
+                                                                       std::optional<QJsonObject> jsonBody,
+                                                                       std::optional<QByteArray> rawData,
+                                                                       ZorvikHeaderList extraHeaders)
 {
+    if (!m_sessionRestored) {
+        // Every request carries the tokens of the keychain, however long the keyring takes.
+        QPointer<ZorvikStore> self(this);
+        co_await qCoro(this, &ZorvikStore::sessionRestored);
+        if (!self)
+            co_return std::nullopt;
+    }
+
     const QUrl url(m_endpoints.apiBase + path, QUrl::StrictMode);
     if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty() || hasDotSegment(path))
         co_return std::nullopt;
@@ -90,8 +101,17 @@ QCoro::Task<std::optional<ZorvikHttpResponse>> ZorvikStore::requestRaw(QString m
 
     const QByteArray verb = method.toLatin1();
     const std::shared_ptr<QNetworkAccessManager> network = m_network;
-    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(
-        hasBody ? network->sendCustomRequest(request, verb, body) : network->sendCustomRequest(request, verb));
+    // Only a read may be sent again after a lost connection; anything else could act twice.
+    const bool idempotentRead = verb == "GET" || verb == "HEAD" || verb == "OPTIONS";
+    std::unique_ptr<QNetworkReply, ReplyDeleter> reply;
+    if (!idempotentRead) {
+        auto* once = new OneShotBody(body);
+        reply.reset(network->sendCustomRequest(request, verb, once));
+        once->setParent(reply.get());
+    } else {
+        reply.reset(hasBody ? network->sendCustomRequest(request, verb, body)
+                            : network->sendCustomRequest(request, verb));
+    }
 
     const quint64 generation = m_sessionGeneration;
     QPointer<ZorvikStore> self(this);

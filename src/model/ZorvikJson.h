@@ -34,6 +34,9 @@ template <class R, class M> struct Field
     M R::*member;
 };
 
+// Spelled out for compilers without class template argument deduction for aggregates (Clang before 17).
+template <class R, class M> Field(QLatin1StringView, M R::*) -> Field<R, M>;
+
 // The JSON key is the member's name, so the two can never drift apart.
 #define ZORVIK_JSON_FIELD(Record, member) (ZorvikJson::Field{QLatin1StringView(#member), &Record::member})
 
@@ -264,8 +267,10 @@ bool readRecord(const QJsonValue& v, R& out, const std::tuple<Fields...>& fields
 template <class R, class... Fields>
 std::optional<R> readRecord(const QJsonValue& v, const std::tuple<Fields...>& fields)
 {
-    R record{};
-    if (!readRecord(v, record, fields))
+    // Read in place inside the result: moving a finished record out trips GCC's -O3 flow analysis
+    // (maybe-uninitialized on optional members) and costs a copy of every field besides.
+    std::optional<R> record(std::in_place);
+    if (!readRecord(v, *record, fields))
         return std::nullopt;
     return record;
 }
@@ -282,8 +287,8 @@ QJsonObject writeRecord(const R& record, const std::tuple<Fields...>& fields)
 // Any readable type: a record, a list or map of them, or a scalar.
 template <class T> std::optional<T> fromJson(const QJsonValue& v)
 {
-    T value{};
-    if (!read(v, value))
+    std::optional<T> value(std::in_place);
+    if (!read(v, *value))
         return std::nullopt;
     return value;
 }

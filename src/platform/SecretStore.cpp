@@ -1,13 +1,16 @@
 #include "SecretStore.h"
 
+#include "SessionBusProbe.h"
+
 #include <QCoreApplication>
+#include <QPromise>
 #include <QThread>
+#include <QTimer>
 
 #include <qt6keychain/keychain.h>
 
 #include <atomic>
 #include <functional>
-#include <future>
 #include <memory>
 
 namespace {
@@ -16,6 +19,22 @@ struct JobOutcome
 {
     QKeychain::Error error = QKeychain::OtherError;
     QByteArray data;
+};
+
+// One job's promise; whoever settles it first (the job or the bus watchdog) wins.
+struct PendingJob
+{
+    QPromise<JobOutcome> promise;
+    std::atomic<bool> settled{false};
+
+    void settle(JobOutcome outcome)
+    {
+        bool expected = false;
+        if (!settled.compare_exchange_strong(expected, true))
+            return;
+        promise.addResult(std::move(outcome));
+        promise.finish();
+    }
 };
 
 class SecretWorker
@@ -28,34 +47,43 @@ public:
         return *worker;
     }
 
-    std::optional<JobOutcome> run(const std::function<QKeychain::Job*()>& makeJob,
-                                  std::chrono::milliseconds bound)
+    QFuture<JobOutcome> run(std::function<QKeychain::Job*()> makeJob, std::chrono::milliseconds bound)
     {
-        bool idle = false;
-        if (!m_busy.compare_exchange_strong(idle, true))
-            return std::nullopt;
-        auto promise = std::make_shared<std::promise<JobOutcome>>();
-        std::future<JobOutcome> outcome = promise->get_future();
-        std::atomic<bool>* busy = &m_busy;
+        auto pending = std::make_shared<PendingJob>();
+        pending->promise.start();
+        QFuture<JobOutcome> outcome = pending->promise.future();
+        if (m_broken.load()) {
+            pending->settle({});
+            return outcome;
+        }
+        if (!m_busReached.load() && QCoreApplication::instance()) {
+            // Only the connection to the bus is bounded, never a prompt the user is answering.
+            QTimer::singleShot(bound, QCoreApplication::instance(), [this, pending] {
+                if (m_busReached.load() || pending->settled.load())
+                    return;
+                m_broken.store(true);
+                pending->settle({});
+            });
+        }
         QMetaObject::invokeMethod(
             m_context,
-            [makeJob, promise, busy] {
+            [this, makeJob = std::move(makeJob), pending] {
+                if (m_broken.load() || !reachBus()) {
+                    pending->settle({});
+                    return;
+                }
                 QKeychain::Job* job = makeJob();
-                QObject::connect(job, &QKeychain::Job::finished, job, [promise, busy](QKeychain::Job* done) {
+                QObject::connect(job, &QKeychain::Job::finished, job, [pending](QKeychain::Job* done) {
                     JobOutcome result;
                     result.error = done->error();
                     if (auto* read = qobject_cast<QKeychain::ReadPasswordJob*>(done))
                         result.data = read->binaryData();
-                    // Free before waking the caller, so its next call does not find the worker busy.
-                    busy->store(false);
-                    promise->set_value(std::move(result));
+                    pending->settle(std::move(result));
                 });
                 job->start();
             },
             Qt::QueuedConnection);
-        if (outcome.wait_for(bound) != std::future_status::ready)
-            return std::nullopt;
-        return outcome.get();
+        return outcome;
     }
 
 private:
@@ -70,6 +98,17 @@ private:
         qAddPostRoutine(&SecretWorker::stop);
     }
 
+    // Connecting to a hung bus blocks this thread; the watchdog on the caller's side covers that.
+    bool reachBus()
+    {
+        if (m_busReached.load())
+            return true;
+        if (!sessionBusReachable())
+            return false;
+        m_busReached.store(true);
+        return true;
+    }
+
     static void stop()
     {
         QThread* thread = instance().m_thread;
@@ -79,12 +118,13 @@ private:
 
     QThread* m_thread = nullptr;
     QObject* m_context = nullptr;
-    std::atomic<bool> m_busy{false};
+    std::atomic<bool> m_busReached{false};
+    std::atomic<bool> m_broken{false};
 };
 
 template <typename JobType>
-std::optional<JobOutcome> runJob(const QString& service, const QString& key, std::chrono::milliseconds bound,
-                                 std::function<void(JobType*)> configure = {})
+QFuture<JobOutcome> runJob(const QString& service, const QString& key, std::chrono::milliseconds bound,
+                           std::function<void(JobType*)> configure = {})
 {
     return SecretWorker::instance().run(
         [service, key, configure]() -> QKeychain::Job* {
@@ -104,23 +144,28 @@ SecretStore::SecretStore(QString service, std::chrono::milliseconds bound)
     : m_service(std::move(service)), m_bound(bound)
 {}
 
-bool SecretStore::writeText(const QString& key, const QString& text)
+QFuture<bool> SecretStore::writeText(const QString& key, const QString& text)
 {
-    const auto outcome = runJob<QKeychain::WritePasswordJob>(
-        m_service, key, m_bound, [text](QKeychain::WritePasswordJob* job) { job->setTextData(text); });
-    return outcome && outcome->error == QKeychain::NoError;
+    return runJob<QKeychain::WritePasswordJob>(
+               m_service, key, m_bound, [text](QKeychain::WritePasswordJob* job) { job->setTextData(text); })
+        .then(QtFuture::Launch::Sync,
+              [](const JobOutcome& outcome) { return outcome.error == QKeychain::NoError; });
 }
 
-std::optional<QByteArray> SecretStore::read(const QString& key)
+QFuture<std::optional<QByteArray>> SecretStore::read(const QString& key)
 {
-    const auto outcome = runJob<QKeychain::ReadPasswordJob>(m_service, key, m_bound);
-    if (!outcome || outcome->error != QKeychain::NoError)
-        return std::nullopt;
-    return outcome->data;
+    return runJob<QKeychain::ReadPasswordJob>(m_service, key, m_bound)
+        .then(QtFuture::Launch::Sync, [](const JobOutcome& outcome) -> std::optional<QByteArray> {
+            if (outcome.error != QKeychain::NoError)
+                return std::nullopt;
+            return outcome.data;
+        });
 }
 
-bool SecretStore::erase(const QString& key)
+QFuture<bool> SecretStore::erase(const QString& key)
 {
-    const auto outcome = runJob<QKeychain::DeletePasswordJob>(m_service, key, m_bound);
-    return outcome && (outcome->error == QKeychain::NoError || outcome->error == QKeychain::EntryNotFound);
+    return runJob<QKeychain::DeletePasswordJob>(m_service, key, m_bound)
+        .then(QtFuture::Launch::Sync, [](const JobOutcome& outcome) {
+            return outcome.error == QKeychain::NoError || outcome.error == QKeychain::EntryNotFound;
+        });
 }

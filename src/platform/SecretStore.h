@@ -1,16 +1,17 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFuture>
 #include <QString>
 
 #include <chrono>
 #include <optional>
 
-// Synchronous access to the desktop's Secret Service through QtKeychain. QtKeychain is asynchronous
-// and runs its jobs one after another on the thread of its first job, so every job of the process
-// runs on one worker thread with its own event loop. Callers wait at most `bound`: a hung bus costs
-// seconds, never the start-up. While a timed-out job is still outstanding every call fails at once,
-// since later jobs would only queue behind it.
+// Asynchronous access to the desktop's Secret Service through QtKeychain. Every job of the process
+// runs on one worker thread, in the order it was asked for, and nobody waits for it: the Secret
+// Service may put up a password prompt, and that is answered at the user's pace. Only reaching the
+// session bus is bounded: a bus that does not take the connection within `bound` counts as broken,
+// and from then on every job fails at once.
 class SecretStore
 {
 public:
@@ -19,11 +20,11 @@ public:
     QString service() const { return m_service; }
 
     // Stores the UTF-8 text under `key`; false when the Secret Service did not confirm it.
-    bool writeText(const QString& key, const QString& text);
+    QFuture<bool> writeText(const QString& key, const QString& text);
     // The stored bytes, or none when there is no item or no Secret Service.
-    std::optional<QByteArray> read(const QString& key);
+    QFuture<std::optional<QByteArray>> read(const QString& key);
     // True when the item is gone (also when there was none).
-    bool erase(const QString& key);
+    QFuture<bool> erase(const QString& key);
 
 private:
     QString m_service;

@@ -9,6 +9,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <limits>
+
 using namespace zorvik::test;
 
 namespace {
@@ -160,6 +162,16 @@ private Q_SLOTS:
                         {QStringLiteral("server_id"), QStringLiteral("s1")}});
         QCOMPARE(e.store->servers().first().unread_by_channel->value(QStringLiteral("c7")), 2);
         QCOMPARE(e.notifier.posted.size(), 2);
+
+        // A count at the largest value stays there.
+        constexpr qint64 top = std::numeric_limits<qint64>::max();
+        e.store->editServers([&](QList<ZorvikServer>& servers) {
+            servers.first().unread_by_channel->insert(QStringLiteral("c7"), top);
+        });
+        send(*e.store, {{QStringLiteral("type"), QStringLiteral("message_created")},
+                        {QStringLiteral("message"), message("x3", "c7", "u2", "noch eine")},
+                        {QStringLiteral("server_id"), QStringLiteral("s1")}});
+        QCOMPARE(e.store->servers().first().unread_by_channel->value(QStringLiteral("c7")), top);
     }
 
     void messageCreatedMovesConversationToTheFront()

@@ -2,6 +2,7 @@
 #include "core/KeychainStore.h"
 
 #include <QCoreApplication>
+#include <QCoroTask>
 #include <QElapsedTimer>
 #include <QLocalServer>
 #include <QProcess>
@@ -16,6 +17,11 @@ namespace {
 QString testKey(const char* name)
 {
     return QStringLiteral("tst_keychain.") + QLatin1String(name);
+}
+
+std::optional<QString> load(KeychainStore& store, const QString& key)
+{
+    return QCoro::waitFor(store.load(key));
 }
 
 // The items of `key` as the Secret Service itself lists them.
@@ -38,9 +44,9 @@ int probe()
 {
     KeychainStore store;
     const QString key = testKey("probe");
-    store.save(key, QStringLiteral("token"));
-    const std::optional<QString> loaded = store.load(key);
-    store.remove(key);
+    QCoro::waitFor(store.save(key, QStringLiteral("token")));
+    const std::optional<QString> loaded = load(store, key);
+    QCoro::waitFor(store.remove(key));
     std::fputs(loaded ? "value\n" : "none\n", stdout);
     return 0;
 }
@@ -75,13 +81,14 @@ private Q_SLOTS:
     {
         KeychainStore store;
         const QString key = testKey("replace");
-        store.save(key, QStringLiteral("first"));
-        store.save(key, QStringLiteral("second"));
-        QCOMPARE(store.load(key), std::optional<QString>(QStringLiteral("second")));
+        QCoro::waitFor(store.save(key, QStringLiteral("first")));
+        QCoro::waitFor(store.save(key, QStringLiteral("second")));
+        QCOMPARE(load(store, key), std::optional<QString>(QStringLiteral("second")));
         QCOMPARE(itemCount(key), 1);
         // A second instance (as after a restart) sees the same item.
-        QCOMPARE(KeychainStore().load(key), std::optional<QString>(QStringLiteral("second")));
-        store.remove(key);
+        KeychainStore restarted;
+        QCOMPARE(load(restarted, key), std::optional<QString>(QStringLiteral("second")));
+        QCoro::waitFor(store.remove(key));
     }
 
     void valuesRoundTrip_data()
@@ -97,25 +104,29 @@ private Q_SLOTS:
         QFETCH(QString, value);
         KeychainStore store;
         const QString key = testKey("roundtrip.") + QLatin1String(QTest::currentDataTag());
-        store.save(key, value);
-        const std::optional<QString> loaded = store.load(key);
+        QCoro::waitFor(store.save(key, value));
+        const std::optional<QString> loaded = load(store, key);
         QVERIFY(loaded.has_value());
         QCOMPARE(*loaded, value);
-        store.remove(key);
+        QCoro::waitFor(store.remove(key));
     }
 
-    void loadOfNeverSavedKeyIsNone() { QCOMPARE(KeychainStore().load(testKey("never-saved")), std::nullopt); }
+    void loadOfNeverSavedKeyIsNone()
+    {
+        KeychainStore store;
+        QCOMPARE(load(store, testKey("never-saved")), std::nullopt);
+    }
 
     void removeDeletesTheItem()
     {
         KeychainStore store;
         const QString key = testKey("remove");
-        store.save(key, QStringLiteral("gone soon"));
-        store.remove(key);
-        QCOMPARE(store.load(key), std::nullopt);
+        QCoro::waitFor(store.save(key, QStringLiteral("gone soon")));
+        QCoro::waitFor(store.remove(key));
+        QCOMPARE(load(store, key), std::nullopt);
         QCOMPARE(itemCount(key), 0);
-        store.remove(key); // nothing there: harmless
-        QCOMPARE(store.load(key), std::nullopt);
+        QCoro::waitFor(store.remove(key)); // nothing there: harmless
+        QCOMPARE(load(store, key), std::nullopt);
     }
 
     void keysAndServicesAreSeparate()
@@ -124,14 +135,14 @@ private Q_SLOTS:
         KeychainStore other(QStringLiteral("org.zorvik.tests.other"));
         const QString a = testKey("separate.a");
         const QString b = testKey("separate.b");
-        store.save(a, QStringLiteral("A"));
-        store.save(b, QStringLiteral("B"));
-        QCOMPARE(store.load(a), std::optional<QString>(QStringLiteral("A")));
-        QCOMPARE(store.load(b), std::optional<QString>(QStringLiteral("B")));
-        QCOMPARE(other.load(a), std::nullopt);
-        store.remove(a);
-        QCOMPARE(store.load(b), std::optional<QString>(QStringLiteral("B")));
-        store.remove(b);
+        QCoro::waitFor(store.save(a, QStringLiteral("A")));
+        QCoro::waitFor(store.save(b, QStringLiteral("B")));
+        QCOMPARE(load(store, a), std::optional<QString>(QStringLiteral("A")));
+        QCOMPARE(load(store, b), std::optional<QString>(QStringLiteral("B")));
+        QCOMPARE(load(other, a), std::nullopt);
+        QCoro::waitFor(store.remove(a));
+        QCOMPARE(load(store, b), std::optional<QString>(QStringLiteral("B")));
+        QCoro::waitFor(store.remove(b));
     }
 
     void itemThatIsNotUtf8IsNone()
@@ -150,8 +161,8 @@ private Q_SLOTS:
         QCOMPARE(itemCount(key), 1);
 
         KeychainStore store;
-        QCOMPARE(store.load(key), std::nullopt);
-        store.remove(key);
+        QCOMPARE(load(store, key), std::nullopt);
+        QCoro::waitFor(store.remove(key));
         QCOMPARE(itemCount(key), 0);
     }
 

@@ -180,6 +180,25 @@ private Q_SLOTS:
         cache->clearWorkspace(); // no file: harmless
     }
 
+    void prefetchedSnapshotIsTheFileAsItIsWhenLoaded()
+    {
+        const auto cache = makeCache();
+        CachedWorkspace workspace = sampleWorkspace();
+        cache->saveWorkspace(workspace);
+
+        cache->prefetchWorkspace();
+        QCOMPARE(cache->loadWorkspace(), std::optional<CachedWorkspace>(workspace));
+
+        // A read started before a save or a clear never hands out the old file.
+        cache->prefetchWorkspace();
+        workspace.user.display_name = QStringLiteral("Anna M.");
+        cache->saveWorkspace(workspace);
+        QCOMPARE(cache->loadWorkspace(), std::optional<CachedWorkspace>(workspace));
+        cache->prefetchWorkspace();
+        cache->clearWorkspace();
+        QCOMPARE(cache->loadWorkspace(), std::nullopt);
+    }
+
     void undecodableSnapshotIsNoneAndStays_data()
     {
         QTest::addColumn<QByteArray>("content");

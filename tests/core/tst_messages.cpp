@@ -47,7 +47,8 @@ ZorvikAttachment attachment(const QString& id)
 enum class Failure
 {
     refused,
-    transport
+    transport,
+    connectionReset // the server read the whole request, then the connection died
 };
 
 } // namespace
@@ -329,6 +330,8 @@ private Q_SLOTS:
         QTest::newRow("refused") << Failure::refused
                                  << QStringLiteral("In diesem Kanal schreibt nur die Leitung.");
         QTest::newRow("no answer") << Failure::transport << QStringLiteral("Senden fehlgeschlagen.");
+        QTest::newRow("connection reset")
+            << Failure::connectionReset << QStringLiteral("Senden fehlgeschlagen.");
     }
 
     void failedSendPutsTheComposerBack()
@@ -341,6 +344,11 @@ private Q_SLOTS:
         auto store = signedIn(f, QStringLiteral("jonas"), shortTimeoutMs);
         if (failure == Failure::transport)
             f.server.script(QStringLiteral("POST"), pagePath(willkommen), tooLate());
+        if (failure == Failure::connectionReset) {
+            ScriptedAnswer reset;
+            reset.reset = true;
+            f.server.script(QStringLiteral("POST"), pagePath(willkommen), reset);
+        }
         openConversation(*store, willkommen);
         const ZorvikMessage answered = store->messages().first();
         const QString written = QStringLiteral("Hallo zusammen,\nich bin neu hier! ");
@@ -355,6 +363,9 @@ private Q_SLOTS:
         QCoro::waitFor(std::move(send));
 
         QCOMPARE(store->toastMessage(), std::optional(toast));
+        // The server may hold the message already: it must never be posted a second time.
+        QTest::qWait(300);
+        QCOMPARE(f.server.requestsTo(QStringLiteral("POST"), pagePath(willkommen)).size(), 1);
         QCOMPARE(store->composerText(), written);
         QCOMPARE(store->replyTarget(), std::optional(answered));
         QCOMPARE(store->pendingAttachments(),

@@ -31,10 +31,14 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("authorization"); // "" = header absent
         QTest::addColumn<QByteArray>("csrfHeader");
 
-        QTest::newRow("both") << "abc" << "xyz" << QByteArray("Bearer abc") << QByteArray("xyz");
-        QTest::newRow("none") << "<none>" << "<none>" << QByteArray() << QByteArray();
-        QTest::newRow("empty session token") << "" << "<none>" << QByteArray() << QByteArray();
-        QTest::newRow("csrf without session") << "<none>" << "xyz" << QByteArray() << QByteArray("xyz");
+        QTest::newRow("both") << "abc"
+                              << "xyz" << QByteArray("Bearer abc") << QByteArray("xyz");
+        QTest::newRow("none") << "<none>"
+                              << "<none>" << QByteArray() << QByteArray();
+        QTest::newRow("empty session token") << ""
+                                             << "<none>" << QByteArray() << QByteArray();
+        QTest::newRow("csrf without session") << "<none>"
+                                              << "xyz" << QByteArray() << QByteArray("xyz");
     }
 
     void sessionHeaders()
@@ -106,7 +110,8 @@ private Q_SLOTS:
         auto store = f.makeStore();
         f.server.script(QStringLiteral("DELETE"), QStringLiteral("/api/thing"),
                         {500, R"({"error":"Interner Fehler."})"});
-        const auto answer = request(*store, QStringLiteral("DELETE"), QStringLiteral("/api/thing"), QJsonObject{});
+        const auto answer =
+            request(*store, QStringLiteral("DELETE"), QStringLiteral("/api/thing"), QJsonObject{});
         QVERIFY(answer);
         QCOMPARE(answer->status, 500);
         QCOMPARE(ZorvikStore::extractApiError(answer->body), QStringLiteral("Interner Fehler."));
@@ -138,7 +143,8 @@ private Q_SLOTS:
     {
         StoreFixture f;
         auto store = f.makeStore(300);
-        f.server.script(QStringLiteral("GET"), QStringLiteral("/api/slow"), {200, "{}", "application/json", 3000});
+        f.server.script(QStringLiteral("GET"), QStringLiteral("/api/slow"),
+                        {200, "{}", "application/json", 3000});
         QVERIFY(!request(*store, QStringLiteral("GET"), QStringLiteral("/api/slow")));
     }
 
@@ -147,9 +153,46 @@ private Q_SLOTS:
         // A status line alone is no answer when the body never fully arrives.
         StoreFixture f;
         auto store = f.makeStore();
-        f.server.script(QStringLiteral("POST"), QStringLiteral("/api/cut"),
-                        {200, R"({"file":{"id":"f1","url":"/uploads/x","name":"x"}})", "application/json", 0, {}, true});
+        f.server.script(
+            QStringLiteral("POST"), QStringLiteral("/api/cut"),
+            {200, R"({"file":{"id":"f1","url":"/uploads/x","name":"x"}})", "application/json", 0, {}, true});
         QVERIFY(!request(*store, QStringLiteral("POST"), QStringLiteral("/api/cut"), QJsonObject{}));
+    }
+
+    void connectionResetIsNeverSentAgain_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<bool>("raw");
+        QTest::newRow("POST json") << "POST" << false;
+        QTest::newRow("POST raw upload") << "POST" << true;
+        QTest::newRow("PATCH") << "PATCH" << false;
+        QTest::newRow("PUT") << "PUT" << false;
+        QTest::newRow("DELETE") << "DELETE" << false;
+    }
+
+    void connectionResetIsNeverSentAgain()
+    {
+        // The server read the whole request and then the connection died: it may have acted on it.
+        QFETCH(QString, method);
+        QFETCH(bool, raw);
+        StoreFixture f;
+        auto store = f.makeStore();
+        f.server.script(QStringLiteral("GET"), QStringLiteral("/api/ping"), {200, "{}"});
+        ScriptedAnswer reset;
+        reset.reset = true;
+        f.server.script(method, QStringLiteral("/api/reset"), reset);
+
+        // A first request leaves a kept-alive connection behind, the case Qt retries on.
+        QVERIFY(request(*store, QStringLiteral("GET"), QStringLiteral("/api/ping")));
+        const auto answer =
+            raw ? request(*store, method, QStringLiteral("/api/reset"), std::nullopt, QByteArray("bytes"))
+                : request(*store, method, QStringLiteral("/api/reset"),
+                          QJsonObject{{QStringLiteral("a"), 1}});
+        QVERIFY(!answer);
+        QTest::qWait(300);
+        const auto arrived = f.server.requestsTo(method, QStringLiteral("/api/reset"));
+        QCOMPARE(arrived.size(), 1);
+        QCOMPARE(arrived.first().body, raw ? QByteArray("bytes") : QByteArray(R"({"a":1})"));
     }
 
     void unreachableServer()
@@ -167,8 +210,9 @@ private Q_SLOTS:
         ZorvikTestServer other;
         QVERIFY(other.start());
         other.script(QStringLiteral("GET"), QStringLiteral("/api/steal"), {200, "{}"});
-        f.server.script(QStringLiteral("GET"), QStringLiteral("/api/away"),
-                        {302, "", "text/plain", 0, {{"Location", (other.apiBase() + "/api/steal").toUtf8()}}});
+        f.server.script(
+            QStringLiteral("GET"), QStringLiteral("/api/away"),
+            {302, "", "text/plain", 0, {{"Location", (other.apiBase() + "/api/steal").toUtf8()}}});
         f.server.script(QStringLiteral("GET"), QStringLiteral("/api/here"),
                         {302, "", "text/plain", 0, {{"Location", "/api/target"}}});
         f.server.script(QStringLiteral("GET"), QStringLiteral("/api/target"), {200, R"({"ok":true})"});
@@ -188,11 +232,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("segment");
-        QTest::newRow("plain") << "abc-123_x.y~z" << "abc-123_x.y~z";
-        QTest::newRow("slash and query") << "a/b?c#d" << "a%2Fb%3Fc%23d";
-        QTest::newRow("percent") << "x%2F.." << "x%252F..";
-        QTest::newRow("dots inside") << "a..b" << "a..b";
-        QTest::newRow("umlaut") << "grün" << "gr%C3%BCn";
+        QTest::newRow("plain") << "abc-123_x.y~z"
+                               << "abc-123_x.y~z";
+        QTest::newRow("slash and query") << "a/b?c#d"
+                                         << "a%2Fb%3Fc%23d";
+        QTest::newRow("percent") << "x%2F.."
+                                 << "x%252F..";
+        QTest::newRow("dots inside") << "a..b"
+                                     << "a..b";
+        QTest::newRow("umlaut") << "grün"
+                                << "gr%C3%BCn";
     }
 
     void idsStayOneSegment()
@@ -224,7 +273,8 @@ private Q_SLOTS:
         StoreFixture f;
         auto store = f.makeStore();
         QVERIFY(!request(*store, QStringLiteral("POST"),
-                         QStringLiteral("/api/servers/") + ZorvikStore::pathSegment(id) + QStringLiteral("/leave"),
+                         QStringLiteral("/api/servers/") + ZorvikStore::pathSegment(id) +
+                             QStringLiteral("/leave"),
                          QJsonObject{}));
         QTest::qWait(50);
         QVERIFY(f.server.requests().isEmpty());

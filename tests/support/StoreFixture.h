@@ -19,14 +19,22 @@ class MemoryKeychain : public KeychainStore
 public:
     MemoryKeychain() : KeychainStore(QStringLiteral("org.zorvik.tests.memory")) {}
 
-    void save(const QString& key, const QString& value) override { items.insert(key, value); }
-    std::optional<QString> load(const QString& key) override
+    QCoro::Task<> save(QString key, QString value) override
+    {
+        items.insert(key, value);
+        co_return;
+    }
+    QCoro::Task<std::optional<QString>> load(QString key) override
     {
         if (!items.contains(key))
-            return std::nullopt;
-        return items.value(key);
+            co_return std::nullopt;
+        co_return items.value(key);
     }
-    void remove(const QString& key) override { items.remove(key); }
+    QCoro::Task<> remove(QString key) override
+    {
+        items.remove(key);
+        co_return;
+    }
 
     QMap<QString, QString> items;
 };
