@@ -113,7 +113,8 @@ ScriptedAnswer DemoApi::registerAccount(const RecordedRequest& request)
     const QString password = body.value(QStringLiteral("password")).toString();
     // The e-mail address is optional on the sign-up form.
     if (username.isEmpty() || displayName.isEmpty() || password.isEmpty())
-        return ScriptedAnswer::error(400, QStringLiteral("Bitte Benutzername, Anzeigename und Passwort angeben."));
+        return ScriptedAnswer::error(400,
+                                     QStringLiteral("Bitte Benutzername, Anzeigename und Passwort angeben."));
     if (m_workspace.usernameTaken(username))
         return ScriptedAnswer::error(409, QStringLiteral("Benutzername ist bereits vergeben."));
     return signedIn(m_workspace.registerUser(username, displayName, email, password));

@@ -106,14 +106,20 @@ public:
     std::optional<QString> userIdFor(const QString& username) const;
     std::optional<QString> checkLogin(const QString& username, const QString& password) const;
     const Account* account(const QString& userId) const;
-    Account* editAccount(const QString& userId) { return const_cast<Account*>(account(userId)); } // null if none
+    Account* editAccount(const QString& userId)
+    {
+        return const_cast<Account*>(account(userId));
+    } // null if none
 
     // Servers and invites
     void addServer(const Server& server);
     const QList<Server>& servers() const { return m_servers; }
     const Server* server(const QString& serverId) const;
     const Server* serverOfChannel(const QString& channelId) const;
-    Server* editServer(const QString& serverId) { return const_cast<Server*>(server(serverId)); } // null if none
+    Server* editServer(const QString& serverId)
+    {
+        return const_cast<Server*>(server(serverId));
+    } // null if none
     void join(const QString& serverId, const QString& userId);
     void addInvite(const QString& code, const QString& serverId);
     std::optional<QString> inviteTarget(const QString& code) const;

@@ -89,9 +89,9 @@ void RealtimeHub::adoptPending()
             if (!document.isObject())
                 return;
             m_received.append(document.object());
-            Q_EMIT messageArrived(
-                socket, RecordedRequest::bearerToken(socket->request().rawHeader("Authorization")),
-                document.object());
+            Q_EMIT messageArrived(socket,
+                                  RecordedRequest::bearerToken(socket->request().rawHeader("Authorization")),
+                                  document.object());
         });
         connect(socket, &QWebSocket::disconnected, this, [this, socket] {
             m_clients.removeOne(socket);

@@ -13,7 +13,8 @@ const QString kChannelId = QStringLiteral("channel_id");
 
 } // namespace
 
-VoiceRoomsApi::VoiceRoomsApi(DemoWorkspace& workspace, SessionBook& sessions, RealtimeHub& hub, QObject* parent)
+VoiceRoomsApi::VoiceRoomsApi(DemoWorkspace& workspace, SessionBook& sessions, RealtimeHub& hub,
+                             QObject* parent)
     : QObject(parent), m_workspace(workspace), m_sessions(sessions), m_hub(hub)
 {
     connect(&m_hub, &RealtimeHub::messageArrived, this, &VoiceRoomsApi::heard);
@@ -113,7 +114,8 @@ void VoiceRoomsApi::relayAudio(QWebSocket* from, const QString& userId, const QJ
                       {QStringLiteral("ulaw"), message.value(QStringLiteral("ulaw")).toString()}};
     if (message.contains(QStringLiteral("sr")))
         frame.insert(QStringLiteral("sr"), message.value(QStringLiteral("sr")));
-    sendTo([&](const QString& reader) { return reader != userId && roomOf(reader) == channelId; }, frame, from);
+    sendTo([&](const QString& reader) { return reader != userId && roomOf(reader) == channelId; }, frame,
+           from);
 }
 
 void VoiceRoomsApi::echoCue(const QString& userId, const QJsonObject& message)

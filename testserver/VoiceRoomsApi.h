@@ -15,7 +15,8 @@ class VoiceRoomsApi final : public QObject
 {
     Q_OBJECT
 public:
-    VoiceRoomsApi(DemoWorkspace& workspace, SessionBook& sessions, RealtimeHub& hub, QObject* parent = nullptr);
+    VoiceRoomsApi(DemoWorkspace& workspace, SessionBook& sessions, RealtimeHub& hub,
+                  QObject* parent = nullptr);
 
 private:
     void heard(QWebSocket* from, const QString& bearerToken, const QJsonObject& message);

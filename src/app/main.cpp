@@ -29,7 +29,8 @@ int main(int argc, char* argv[])
 
     StartupProbe::installIfRequested([] {
         for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (auto* workspace = window->findChild<NativeWorkspaceView*>(); workspace && workspace->isVisible())
+            if (auto* workspace = window->findChild<NativeWorkspaceView*>();
+                workspace && workspace->isVisible())
                 return true;
         }
         return false;

@@ -1,7 +1,7 @@
 #include "ZorvikResponses.h"
 
 #define ZORVIK_RESPONSE_READER(Type, ...)                                                                    \
-    std::optional<Type> Type::fromJson(const QJsonValue& value)                                             \
+    std::optional<Type> Type::fromJson(const QJsonValue& value)                                              \
     {                                                                                                        \
         static const auto fields = std::tuple{__VA_ARGS__};                                                  \
         return ZorvikJson::readRecord<Type>(value, fields);                                                  \

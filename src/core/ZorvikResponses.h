@@ -7,8 +7,11 @@
 // Each record has decode(bytes), which fails as a whole like every other read.
 
 #define ZORVIK_RESPONSE_READERS(Type)                                                                        \
-    static std::optional<Type> fromJson(const QJsonValue& value);                                           \
-    static std::optional<Type> decode(const QByteArray& body) { return zorvikDecode<Type>(body); }
+    static std::optional<Type> fromJson(const QJsonValue& value);                                            \
+    static std::optional<Type> decode(const QByteArray& body)                                                \
+    {                                                                                                        \
+        return zorvikDecode<Type>(body);                                                                     \
+    }
 
 // A page of messages: GET /api/channels/<id>/messages.
 struct MessagesPageResp

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "model/ZorvikEndpoints.h"
 #include "model/ZorvikAttachment.h"
 #include "model/ZorvikChannel.h"
 #include "model/ZorvikDiscoverServer.h"
 #include "model/ZorvikDm.h"
+#include "model/ZorvikEndpoints.h"
 #include "model/ZorvikFriend.h"
 #include "model/ZorvikMessage.h"
 #include "model/ZorvikServer.h"
@@ -19,8 +19,8 @@
 #include <QObject>
 #include <QPointer>
 #include <QSet>
-#include <QStringList>
 #include <QString>
+#include <QStringList>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -36,10 +36,22 @@ class QWebSocket;
 class VoiceEngineControl;
 
 // What the main stage shows.
-enum class MainArea { friends, discover, chat, voiceStage };
+enum class MainArea
+{
+    friends,
+    discover,
+    chat,
+    voiceStage
+};
 
 // What the right panel shows.
-enum class RightSidebarMode { none, members, pins, search };
+enum class RightSidebarMode
+{
+    none,
+    members,
+    pins,
+    search
+};
 
 using VoiceRoomMap = QMap<QString, QList<ZorvikVoiceParticipant>>;
 using TypingUserMap = QMap<QString, QString>;
@@ -198,10 +210,9 @@ public:
 
     // REST transport: body and status, or none when no HTTP answer came (bad address, no connection,
     // timeout, TLS failure). Status checks are the caller's.
-    QCoro::Task<std::optional<ZorvikHttpResponse>> requestRaw(QString method, QString path,
-                                                              std::optional<QJsonObject> jsonBody = std::nullopt,
-                                                              std::optional<QByteArray> rawData = std::nullopt,
-                                                              ZorvikHeaderList extraHeaders = {});
+    QCoro::Task<std::optional<ZorvikHttpResponse>>
+    requestRaw(QString method, QString path, std::optional<QJsonObject> jsonBody = std::nullopt,
+               std::optional<QByteArray> rawData = std::nullopt, ZorvikHeaderList extraHeaders = {});
     // The one German line shown for a failed answer.
     static QString extractApiError(const QByteArray& body);
 

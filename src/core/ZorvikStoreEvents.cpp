@@ -1,9 +1,9 @@
 #include "ZorvikStore.h"
 
 #include "NativeNotifier.h"
-#include "voice/VoiceEngineControl.h"
 #include "StoreRequests.h"
 #include "ZorvikResponses.h"
+#include "voice/VoiceEngineControl.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -31,8 +31,7 @@ std::optional<bool> boolAt(const QJsonObject& event, QLatin1StringView key)
 }
 
 // Nested values must be objects or arrays before they are read as records.
-template <class T>
-std::optional<T> recordAt(const QJsonObject& event, QLatin1StringView key)
+template <class T> std::optional<T> recordAt(const QJsonObject& event, QLatin1StringView key)
 {
     const QJsonValue v = event.value(key);
     if (!v.isObject() && !v.isArray())
@@ -301,8 +300,8 @@ void ZorvikStore::onServerStructureUpdated(const QJsonObject& event)
 
 QCoro::Task<> ZorvikStore::refreshServer(QString serverId)
 {
-    const auto response = co_await loadRecord<ServerResp>(QStringLiteral("/api/servers/") + pathSegment(serverId) +
-                                                           QStringLiteral("/summary"));
+    const auto response = co_await loadRecord<ServerResp>(QStringLiteral("/api/servers/") +
+                                                          pathSegment(serverId) + QStringLiteral("/summary"));
     if (!response)
         co_return;
     for (qsizetype i = 0; i < m_servers.size(); ++i) {

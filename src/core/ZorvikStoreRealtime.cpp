@@ -18,8 +18,9 @@ void ZorvikStore::setUpRealtimeTimers()
 {
     m_wsPingTimer = new QTimer(this);
     m_wsPingTimer->setInterval(keepAliveIntervalMs);
-    connect(m_wsPingTimer, &QTimer::timeout, this,
-            [this] { sendWs(QJsonObject{{QStringLiteral("type"), QStringLiteral("ping")}}); });
+    connect(m_wsPingTimer, &QTimer::timeout, this, [this] {
+        sendWs(QJsonObject{{QStringLiteral("type"), QStringLiteral("ping")}});
+    });
 
     m_reconnectTimer = new QTimer(this);
     m_reconnectTimer->setSingleShot(true);

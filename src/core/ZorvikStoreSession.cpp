@@ -91,7 +91,8 @@ QCoro::Task<> ZorvikStore::login(QString username, QString password)
     co_await signInOrRegister(QStringLiteral("/api/auth/login"), std::move(body));
 }
 
-QCoro::Task<> ZorvikStore::registerAccount(QString username, QString displayName, QString email, QString password)
+QCoro::Task<> ZorvikStore::registerAccount(QString username, QString displayName, QString email,
+                                           QString password)
 {
     QJsonObject body{{QStringLiteral("username"), trimmed(username)},
                      {QStringLiteral("display_name"), trimmed(displayName)},
@@ -206,7 +207,8 @@ QCoro::Task<> ZorvikStore::joinInvite(QString text)
 
     const QJsonObject body;
     const auto response = co_await performAction<ServerResp>(
-        QStringLiteral("POST"), QStringLiteral("/api/invites/") + pathSegment(code) + QStringLiteral("/join"), body);
+        QStringLiteral("POST"), QStringLiteral("/api/invites/") + pathSegment(code) + QStringLiteral("/join"),
+        body);
     if (!response)
         co_return;
     const ZorvikServer& server = response->server;

@@ -3,8 +3,8 @@
 #include "KeychainStore.h"
 #include "LocalCache.h"
 #include "NativeNotifier.h"
-#include "voice/NativeVoiceEngine.h"
 #include "platform/Clipboard.h"
+#include "voice/NativeVoiceEngine.h"
 
 #include <algorithm>
 
@@ -93,8 +93,8 @@ ZorvikStore& ZorvikStore::shared()
 {
     static QSettings userDefaults;
     static ZorvikStore instance(ZorvikEndpoints::fromBuild(), [] {
-        ZorvikStoreServices services{&KeychainStore::shared(), &LocalCache::shared(), &NativeNotifier::shared(),
-                                     &userDefaults};
+        ZorvikStoreServices services{&KeychainStore::shared(), &LocalCache::shared(),
+                                     &NativeNotifier::shared(), &userDefaults};
         services.copyToClipboard = copyTextToClipboard;
         services.voice = &NativeVoiceEngine::shared();
         return services;

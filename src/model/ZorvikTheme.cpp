@@ -38,10 +38,14 @@ std::optional<ZorvikTheme> ZorvikTheme::fromRawValue(const QString& raw)
 QString ZorvikTheme::rawValue() const
 {
     switch (m_case) {
-    case graphite: return QStringLiteral("graphite");
-    case obsidian: return QStringLiteral("obsidian");
-    case slate: return QStringLiteral("slate");
-    case paper: return QStringLiteral("paper");
+    case graphite:
+        return QStringLiteral("graphite");
+    case obsidian:
+        return QStringLiteral("obsidian");
+    case slate:
+        return QStringLiteral("slate");
+    case paper:
+        return QStringLiteral("paper");
     }
     return {};
 }
@@ -49,19 +53,38 @@ QString ZorvikTheme::rawValue() const
 QString ZorvikTheme::title() const
 {
     switch (m_case) {
-    case graphite: return QStringLiteral("Graphite");
-    case obsidian: return QStringLiteral("Obsidian");
-    case slate: return QStringLiteral("Slate");
-    case paper: return QStringLiteral("Paper");
+    case graphite:
+        return QStringLiteral("Graphite");
+    case obsidian:
+        return QStringLiteral("Obsidian");
+    case slate:
+        return QStringLiteral("Slate");
+    case paper:
+        return QStringLiteral("Paper");
     }
     return {};
 }
 
-QColor ZorvikTheme::bgRail() const { return ZorvikColor::fromHex(palettes[m_case].rail); }
-QColor ZorvikTheme::bgSidebar() const { return ZorvikColor::fromHex(palettes[m_case].sidebar); }
-QColor ZorvikTheme::bgStage() const { return ZorvikColor::fromHex(palettes[m_case].stage); }
-QColor ZorvikTheme::bgElevated() const { return ZorvikColor::fromHex(palettes[m_case].elevated); }
-QColor ZorvikTheme::accent() const { return ZorvikColor::fromHex(palettes[m_case].accent); }
+QColor ZorvikTheme::bgRail() const
+{
+    return ZorvikColor::fromHex(palettes[m_case].rail);
+}
+QColor ZorvikTheme::bgSidebar() const
+{
+    return ZorvikColor::fromHex(palettes[m_case].sidebar);
+}
+QColor ZorvikTheme::bgStage() const
+{
+    return ZorvikColor::fromHex(palettes[m_case].stage);
+}
+QColor ZorvikTheme::bgElevated() const
+{
+    return ZorvikColor::fromHex(palettes[m_case].elevated);
+}
+QColor ZorvikTheme::accent() const
+{
+    return ZorvikColor::fromHex(palettes[m_case].accent);
+}
 
 QColor ZorvikTheme::textPrimary() const
 {

@@ -9,7 +9,13 @@
 class ZorvikTheme
 {
 public:
-    enum Case { graphite, obsidian, slate, paper };
+    enum Case
+    {
+        graphite,
+        obsidian,
+        slate,
+        paper
+    };
 
     constexpr ZorvikTheme(Case c = graphite) : m_case(c) {}
 

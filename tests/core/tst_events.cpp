@@ -1,7 +1,7 @@
 // The realtime event dispatcher: every event type's effect and its ignore rules.
 #include "StoreFixture.h"
-#include "core/NativeNotifier.h"
 #include "TestSupport.h"
+#include "core/NativeNotifier.h"
 
 #include <QCoroTask>
 #include <QJsonArray>
@@ -17,11 +17,13 @@ namespace {
 
 QJsonObject user(const QString& id, const QString& name)
 {
-    return {{QStringLiteral("id"), id}, {QStringLiteral("username"), name.toLower()},
+    return {{QStringLiteral("id"), id},
+            {QStringLiteral("username"), name.toLower()},
             {QStringLiteral("display_name"), name}};
 }
 
-QJsonObject message(const QString& id, const QString& channel, const QString& authorId, const QString& content = {})
+QJsonObject message(const QString& id, const QString& channel, const QString& authorId,
+                    const QString& content = {})
 {
     return {{QStringLiteral("id"), id},
             {QStringLiteral("channel_id"), channel},
@@ -32,9 +34,9 @@ QJsonObject message(const QString& id, const QString& channel, const QString& au
 
 QJsonObject participant(const QString& userId, bool speaking = false)
 {
-    return {{QStringLiteral("user_id"), userId}, {QStringLiteral("username"), userId},
-            {QStringLiteral("display_name"), userId},  {QStringLiteral("muted"), false},
-            {QStringLiteral("deafened"), false},       {QStringLiteral("speaking"), speaking}};
+    return {{QStringLiteral("user_id"), userId},      {QStringLiteral("username"), userId},
+            {QStringLiteral("display_name"), userId}, {QStringLiteral("muted"), false},
+            {QStringLiteral("deafened"), false},      {QStringLiteral("speaking"), speaking}};
 }
 
 void send(ZorvikStore& store, const QJsonObject& event)
@@ -64,14 +66,17 @@ struct EventFixture
 
     EventFixture()
     {
-        ZorvikStoreServices services{&f.keychain, f.cache.get(), &notifier, f.userDefaults.get(), 5000, &f.voice};
-        f.keychain.items.insert(QStringLiteral("session_token"), f.server.issueSessionFor(QStringLiteral("anna")));
+        ZorvikStoreServices services{&f.keychain,          f.cache.get(), &notifier,
+                                     f.userDefaults.get(), 5000,          &f.voice};
+        f.keychain.items.insert(QStringLiteral("session_token"),
+                                f.server.issueSessionFor(QStringLiteral("anna")));
         store = std::make_unique<ZorvikStore>(f.endpoints(), services);
         store->setMe(*ZorvikUser::fromJson(user(QStringLiteral("me"), QStringLiteral("Anna"))));
         ZorvikServer server{.id = QStringLiteral("s1"), .name = QStringLiteral("Kaffeeklatsch")};
         store->setServers({server});
         store->setActiveChannelId(QStringLiteral("open"));
-        store->setMessages({readMessage(message(QStringLiteral("m1"), QStringLiteral("open"), QStringLiteral("u2")))});
+        store->setMessages(
+            {readMessage(message(QStringLiteral("m1"), QStringLiteral("open"), QStringLiteral("u2")))});
     }
 };
 
@@ -105,7 +110,8 @@ private Q_SLOTS:
         EventFixture e;
         e.store->setVoiceRooms({{QStringLiteral("alt"), {}}});
         send(*e.store, {{QStringLiteral("type"), QStringLiteral("hello")},
-                        {QStringLiteral("voice_rooms"), QJsonObject{{QStringLiteral("v1"), QJsonArray{participant("u2")}}}}});
+                        {QStringLiteral("voice_rooms"),
+                         QJsonObject{{QStringLiteral("v1"), QJsonArray{participant("u2")}}}}});
         QVERIFY(e.store->connectionOnline());
         QCOMPARE(e.store->voiceRooms().keys(), QStringList{QStringLiteral("v1")});
 
@@ -130,14 +136,18 @@ private Q_SLOTS:
         // A duplicate id leaves the list, but still clears typing and marks read.
         e.store->setTypingUsers({{QStringLiteral("u2"), QStringLiteral("Jonas")}});
         QJsonObject changed = message("m2", "open", "u2", "anders");
-        send(*e.store, {{QStringLiteral("type"), QStringLiteral("message_created")}, {QStringLiteral("message"), changed}});
+        send(*e.store, {{QStringLiteral("type"), QStringLiteral("message_created")},
+                        {QStringLiteral("message"), changed}});
         QCOMPARE(e.store->messages().size(), 2);
         QCOMPARE(e.store->messages().last().content, QStringLiteral("Hallo zusammen"));
         QVERIFY(e.store->typingUsers().isEmpty());
         QVERIFY(waitUntil([&] {
-            return e.f.server.requestsTo(QStringLiteral("POST"), QStringLiteral("/api/channels/open/read")).size() == 2;
+            return e.f.server.requestsTo(QStringLiteral("POST"), QStringLiteral("/api/channels/open/read"))
+                       .size() == 2;
         }));
-        QCOMPARE(e.f.server.requestsTo(QStringLiteral("POST"), QStringLiteral("/api/channels/open/read")).first().body,
+        QCOMPARE(e.f.server.requestsTo(QStringLiteral("POST"), QStringLiteral("/api/channels/open/read"))
+                     .first()
+                     .body,
                  QByteArray("{}"));
         QVERIFY(e.notifier.posted.isEmpty());
     }
@@ -154,7 +164,8 @@ private Q_SLOTS:
         QVERIFY(!e.store->servers().first().mentions_by_channel);
         QCOMPARE(e.store->messages().size(), 1);
         QCOMPARE(e.notifier.posted.size(), 2);
-        QCOMPARE(e.notifier.posted.first(), qMakePair(QStringLiteral("Jonas"), QStringLiteral("Dateianhang gesendet")));
+        QCOMPARE(e.notifier.posted.first(),
+                 qMakePair(QStringLiteral("Jonas"), QStringLiteral("Dateianhang gesendet")));
 
         // The user's own messages elsewhere count nothing and notify nothing.
         send(*e.store, {{QStringLiteral("type"), QStringLiteral("message_created")},
@@ -178,8 +189,10 @@ private Q_SLOTS:
     {
         EventFixture e;
         const auto dm = [](const QString& id) {
-            return QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("type"), QStringLiteral("dm")},
-                               {QStringLiteral("name"), id}, {QStringLiteral("unread_count"), 4}};
+            return QJsonObject{{QStringLiteral("id"), id},
+                               {QStringLiteral("type"), QStringLiteral("dm")},
+                               {QStringLiteral("name"), id},
+                               {QStringLiteral("unread_count"), 4}};
         };
         e.store->setDms({*ZorvikDm::fromJson(dm("d1")), *ZorvikDm::fromJson(dm("d2"))});
         send(*e.store, {{QStringLiteral("type"), QStringLiteral("message_created")},
@@ -208,13 +221,15 @@ private Q_SLOTS:
         // Unknown ids and unreadable messages change nothing.
         send(*e.store, {{QStringLiteral("type"), QStringLiteral("message_updated")},
                         {QStringLiteral("message"), message("zz", "open", "u2", "x")}});
-        send(*e.store, {{QStringLiteral("type"), QStringLiteral("message_updated")},
-                        {QStringLiteral("message"), QJsonObject{{QStringLiteral("id"), QStringLiteral("m1")}}}});
+        send(*e.store,
+             {{QStringLiteral("type"), QStringLiteral("message_updated")},
+              {QStringLiteral("message"), QJsonObject{{QStringLiteral("id"), QStringLiteral("m1")}}}});
         QCOMPARE(e.store->messages().size(), 1);
         QCOMPARE(e.store->messages().first().content, QStringLiteral("poll_updated"));
 
         // Deleting removes every copy of the id.
-        e.store->setMessages({readMessage(message("m1", "open", "u2")), readMessage(message("m2", "open", "u2")),
+        e.store->setMessages({readMessage(message("m1", "open", "u2")),
+                              readMessage(message("m2", "open", "u2")),
                               readMessage(message("m1", "open", "u2"))});
         send(*e.store, {{QStringLiteral("type"), QStringLiteral("message_deleted")},
                         {QStringLiteral("message_id"), QStringLiteral("m1")}});
@@ -337,7 +352,8 @@ private Q_SLOTS:
     void cuesKicksAndCalls()
     {
         EventFixture e;
-        send(*e.store, {{QStringLiteral("type"), QStringLiteral("voice_cue")}, {QStringLiteral("cue"), QStringLiteral("gong")}});
+        send(*e.store, {{QStringLiteral("type"), QStringLiteral("voice_cue")},
+                        {QStringLiteral("cue"), QStringLiteral("gong")}});
         QCOMPARE(e.f.voice.tones.size(), 1);
         QCOMPARE(e.f.voice.tones.first().frequencies, (QList<double>{587.33, 880.0}));
         QCOMPARE(e.f.voice.tones.first().durationMs, 220);
@@ -358,24 +374,30 @@ private Q_SLOTS:
 
         // A call for the room the user is in rings nothing.
         e.store->setConnectedVoiceChannelId(QStringLiteral("d1"));
-        send(*e.store, {{QStringLiteral("type"), QStringLiteral("call_incoming")}, {QStringLiteral("channel_id"), QStringLiteral("d1")}});
+        send(*e.store, {{QStringLiteral("type"), QStringLiteral("call_incoming")},
+                        {QStringLiteral("channel_id"), QStringLiteral("d1")}});
         QVERIFY(!e.store->incomingCallChannelId());
-        send(*e.store, {{QStringLiteral("type"), QStringLiteral("call_incoming")}, {QStringLiteral("channel_id"), QStringLiteral("d2")}});
+        send(*e.store, {{QStringLiteral("type"), QStringLiteral("call_incoming")},
+                        {QStringLiteral("channel_id"), QStringLiteral("d2")}});
         QCOMPARE(e.store->incomingCallTitle(), QStringLiteral("Eingehender Anruf"));
         send(*e.store, {{QStringLiteral("type"), QStringLiteral("call_incoming")},
                         {QStringLiteral("channel_id"), QStringLiteral("d3")},
-                        {QStringLiteral("caller"), QJsonObject{{QStringLiteral("display_name"), QStringLiteral("Lena")}}}});
+                        {QStringLiteral("caller"),
+                         QJsonObject{{QStringLiteral("display_name"), QStringLiteral("Lena")}}}});
         QCOMPARE(e.store->incomingCallChannelId(), std::optional(QStringLiteral("d3")));
         QCOMPARE(e.store->incomingCallTitle(), QStringLiteral("Lena ruft an"));
         QCOMPARE(e.f.voice.tones.last().frequencies, (QList<double>{523.25, 783.99}));
-        QCOMPARE(e.notifier.posted.last(), qMakePair(QStringLiteral("Zorvik Anruf"), QStringLiteral("Lena ruft an")));
+        QCOMPARE(e.notifier.posted.last(),
+                 qMakePair(QStringLiteral("Zorvik Anruf"), QStringLiteral("Lena ruft an")));
     }
 
     void presenceUpdatesFriendsAndMembers()
     {
         EventFixture e;
-        ZorvikFriend jonas{.id = QStringLiteral("u2"), .username = QStringLiteral("jonas"),
-                           .display_name = QStringLiteral("Jonas"), .relationship = QStringLiteral("accepted")};
+        ZorvikFriend jonas{.id = QStringLiteral("u2"),
+                           .username = QStringLiteral("jonas"),
+                           .display_name = QStringLiteral("Jonas"),
+                           .relationship = QStringLiteral("accepted")};
         jonas.online = true;
         jonas.custom_status = QStringLiteral("Urlaub");
         e.store->setFriends({jonas});
@@ -385,7 +407,8 @@ private Q_SLOTS:
 
         QJsonObject update = user("u2", "Jonas");
         update[QStringLiteral("status")] = QStringLiteral("dnd");
-        send(*e.store, {{QStringLiteral("type"), QStringLiteral("presence_update")}, {QStringLiteral("user"), update}});
+        send(*e.store,
+             {{QStringLiteral("type"), QStringLiteral("presence_update")}, {QStringLiteral("user"), update}});
         QVERIFY(!e.store->friends().first().online);
         QCOMPARE(e.store->friends().first().status, std::optional(QStringLiteral("dnd")));
         QVERIFY(!e.store->friends().first().custom_status);
@@ -397,11 +420,13 @@ private Q_SLOTS:
     {
         EventFixture e;
         ZorvikServer fresh{.id = QStringLiteral("s1"), .name = QStringLiteral("Kaffeeklatsch neu")};
-        e.f.server.script(QStringLiteral("GET"), QStringLiteral("/api/servers/s1/summary"),
-                          {200, QJsonDocument(QJsonObject{{QStringLiteral("server"), fresh.toJson()}}).toJson()});
+        e.f.server.script(
+            QStringLiteral("GET"), QStringLiteral("/api/servers/s1/summary"),
+            {200, QJsonDocument(QJsonObject{{QStringLiteral("server"), fresh.toJson()}}).toJson()});
         send(*e.store, {{QStringLiteral("type"), QStringLiteral("server_structure_updated")},
                         {QStringLiteral("server_id"), QStringLiteral("s1")}});
-        QVERIFY(waitUntil([&] { return e.store->servers().first().name == QStringLiteral("Kaffeeklatsch neu"); }));
+        QVERIFY(waitUntil(
+            [&] { return e.store->servers().first().name == QStringLiteral("Kaffeeklatsch neu"); }));
         QCOMPARE(e.store->servers().size(), 1);
     }
 

@@ -282,7 +282,8 @@ private Q_SLOTS:
         store->selectDm(ZorvikDm{.id = QStringLiteral("d9"), .type = QStringLiteral("dm")});
         QVERIFY(store->messages().isEmpty());
         QVERIFY(waitUntil([&] {
-            return !f.server.requestsTo(QStringLiteral("GET"), QStringLiteral("/api/channels/d9/messages")).isEmpty();
+            return !f.server.requestsTo(QStringLiteral("GET"), QStringLiteral("/api/channels/d9/messages"))
+                        .isEmpty();
         }));
         QTest::qWait(100);
         QVERIFY(store->messages().isEmpty());

@@ -12,7 +12,8 @@ namespace {
 
 QJsonObject typingStart(const QString& channel)
 {
-    return {{QStringLiteral("type"), QStringLiteral("typing_start")}, {QStringLiteral("channel_id"), channel}};
+    return {{QStringLiteral("type"), QStringLiteral("typing_start")},
+            {QStringLiteral("channel_id"), channel}};
 }
 
 int receivedOfType(const ZorvikTestServer& server, const QString& type)
@@ -26,7 +27,8 @@ int receivedOfType(const ZorvikTestServer& server, const QString& type)
 // A store signed in with a session of the demo user anna, its socket online.
 std::unique_ptr<ZorvikStore> onlineStore(StoreFixture& f)
 {
-    f.keychain.items.insert(QStringLiteral("session_token"), f.server.issueSessionFor(QStringLiteral("anna")));
+    f.keychain.items.insert(QStringLiteral("session_token"),
+                            f.server.issueSessionFor(QStringLiteral("anna")));
     auto store = f.makeStore();
     QCoro::waitFor(store->bootstrap());
     if (!store->isAuthenticated() || !waitUntil([&] { return store->connectionOnline(); }))
@@ -70,7 +72,8 @@ private Q_SLOTS:
     void sendsQueuedDuringHandshake()
     {
         StoreFixture f;
-        f.keychain.items.insert(QStringLiteral("session_token"), f.server.issueSessionFor(QStringLiteral("anna")));
+        f.keychain.items.insert(QStringLiteral("session_token"),
+                                f.server.issueSessionFor(QStringLiteral("anna")));
         auto store = f.makeStore();
         store->connectWebSocket();
         store->sendWs(typingStart(QStringLiteral("früh")));
@@ -97,9 +100,12 @@ private Q_SLOTS:
         QCOMPARE(receivedOfType(f.server, QStringLiteral("typing_start")), 0);
 
         // A refused handshake counts as a failure too, and the next attempt follows.
-        f.server.script(QStringLiteral("GET"), QStringLiteral("/ws"), {401, R"({"error":"Nicht angemeldet."})"});
+        f.server.script(QStringLiteral("GET"), QStringLiteral("/ws"),
+                        {401, R"({"error":"Nicht angemeldet."})"});
         f.server.wsCloseAll();
-        const auto attempts = [&] { return f.server.requestsTo(QStringLiteral("GET"), QStringLiteral("/ws")).size(); };
+        const auto attempts = [&] {
+            return f.server.requestsTo(QStringLiteral("GET"), QStringLiteral("/ws")).size();
+        };
         QVERIFY(waitUntil([&] { return attempts() >= 4; }, 8000));
         QVERIFY(!store->connectionOnline());
         f.server.clearScripts();
@@ -148,7 +154,8 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return receivedOfType(f.server, QStringLiteral("voice_join")) == 2; }, 3000));
         QVERIFY(sinceReconnect.elapsed() >= 450);
         QCOMPARE(f.voice.starts, 1);
-        QCOMPARE(f.server.wsReceived().last().value(QStringLiteral("channel_id")).toString(), QStringLiteral("v1"));
+        QCOMPARE(f.server.wsReceived().last().value(QStringLiteral("channel_id")).toString(),
+                 QStringLiteral("v1"));
     }
 
     void leavingDuringRejoinWaitKeepsMicrophoneOff()

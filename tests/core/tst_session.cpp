@@ -23,14 +23,16 @@ QByteArray signedInBootstrap(const QByteArray& extra = {})
 ZorvikServer server(const QString& id, const QString& name)
 {
     ZorvikServer s{.id = id, .name = name};
-    s.channels.append(ZorvikChannel{.id = id + QStringLiteral("-c"), .type = QStringLiteral("text"),
+    s.channels.append(ZorvikChannel{.id = id + QStringLiteral("-c"),
+                                    .type = QStringLiteral("text"),
                                     .name = QStringLiteral("allgemein")});
     return s;
 }
 
 void putAccountState(ZorvikStore& store)
 {
-    store.setMe(ZorvikUser{.id = QStringLiteral("u1"), .username = QStringLiteral("anna"),
+    store.setMe(ZorvikUser{.id = QStringLiteral("u1"),
+                           .username = QStringLiteral("anna"),
                            .display_name = QStringLiteral("Anna")});
     store.setServers({server(QStringLiteral("s1"), QStringLiteral("Alt"))});
     store.setActiveServerId(QStringLiteral("s1"));
@@ -114,13 +116,13 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("error");
 
-        QTest::newRow("refused with text") << 401 << QByteArray(R"({"error":"Falsches Passwort."})")
-                                           << "Falsches Passwort.";
+        QTest::newRow("refused with text")
+            << 401 << QByteArray(R"({"error":"Falsches Passwort."})") << "Falsches Passwort.";
         QTest::newRow("refused without text") << 403 << QByteArray("{}") << "Anfrage fehlgeschlagen.";
-        QTest::newRow("2xx with numeric token") << 200 << QByteArray(R"({"session_token":5})")
-                                                << "Anfrage fehlgeschlagen.";
-        QTest::newRow("2xx without token but text") << 200 << QByteArray(R"({"error":"Gesperrt."})")
-                                                    << "Gesperrt.";
+        QTest::newRow("2xx with numeric token")
+            << 200 << QByteArray(R"({"session_token":5})") << "Anfrage fehlgeschlagen.";
+        QTest::newRow("2xx without token but text")
+            << 200 << QByteArray(R"({"error":"Gesperrt."})") << "Gesperrt.";
         QTest::newRow("2xx not an object") << 200 << QByteArray("[]") << "Anfrage fehlgeschlagen.";
     }
 
@@ -175,10 +177,11 @@ private Q_SLOTS:
         QTest::newRow("500") << 500 << QByteArray() << true << false;
         QTest::newRow("unreadable 200") << 200 << QByteArray(R"({"authenticated":"yes"})") << true << true;
         QTest::newRow("user without display_name")
-            << 200 << QByteArray(R"({"authenticated":true,"user":{"id":"u","username":"x"}})") << true << true;
+            << 200 << QByteArray(R"({"authenticated":true,"user":{"id":"u","username":"x"}})") << true
+            << true;
         QTest::newRow("session gone") << 200 << QByteArray(R"({"authenticated":false})") << false << false;
-        QTest::newRow("authenticated without user") << 200 << QByteArray(R"({"authenticated":true})") << false
-                                                    << false;
+        QTest::newRow("authenticated without user")
+            << 200 << QByteArray(R"({"authenticated":true})") << false << false;
     }
 
     void bootstrapFailures()
@@ -191,9 +194,12 @@ private Q_SLOTS:
         StoreFixture f;
         f.keychain.items.insert(QStringLiteral("session_token"), QStringLiteral("tok"));
         f.keychain.items.insert(QStringLiteral("csrf_token"), QStringLiteral("csrf"));
-        f.cache->saveWorkspace(CachedWorkspace{ZorvikUser{.id = QStringLiteral("u1"), .username = QStringLiteral("anna"),
+        f.cache->saveWorkspace(CachedWorkspace{ZorvikUser{.id = QStringLiteral("u1"),
+                                                          .username = QStringLiteral("anna"),
                                                           .display_name = QStringLiteral("Anna")},
-                                               {server(QStringLiteral("s1"), QStringLiteral("Alt"))}, {}, {}});
+                                               {server(QStringLiteral("s1"), QStringLiteral("Alt"))},
+                                               {},
+                                               {}});
         auto store = f.makeStore();
         QVERIFY(store->isAuthenticated());
         store->setConnectionOnline(true);
@@ -242,7 +248,8 @@ private Q_SLOTS:
         store->setVoiceRooms({{QStringLiteral("v1"), {}}});
         store->setActiveChannelId(QStringLiteral("s1-c"));
 
-        f.server.script(QStringLiteral("GET"), bootstrapPath, {200, signedInBootstrap(R"("registration_open":false)")});
+        f.server.script(QStringLiteral("GET"), bootstrapPath,
+                        {200, signedInBootstrap(R"("registration_open":false)")});
         QCoro::waitFor(store->bootstrap());
         QVERIFY(store->isAuthenticated());
         QCOMPARE(store->registrationOpen(), false);
@@ -268,7 +275,9 @@ private Q_SLOTS:
         QCoro::waitFor(store->login(QStringLiteral("jonas"), f.server.demoPassword()));
         QVERIFY(store->isAuthenticated());
         QCOMPARE(store->pendingInviteCode(), QString());
-        QCOMPARE(f.server.requestsTo(QStringLiteral("POST"), QStringLiteral("/api/invites/kaffee/join")).size(), 1);
+        QCOMPARE(
+            f.server.requestsTo(QStringLiteral("POST"), QStringLiteral("/api/invites/kaffee/join")).size(),
+            1);
         QVERIFY(store->activeServerId());
         QVERIFY(store->toastMessage()->startsWith(QStringLiteral("Server ")));
         QVERIFY(store->toastMessage()->endsWith(QStringLiteral(" beigetreten.")));
@@ -306,9 +315,12 @@ private Q_SLOTS:
         StoreFixture f;
         f.keychain.items.insert(QStringLiteral("session_token"), QStringLiteral("tok"));
         f.keychain.items.insert(QStringLiteral("csrf_token"), QStringLiteral("csrf"));
-        f.cache->saveWorkspace(CachedWorkspace{ZorvikUser{.id = QStringLiteral("u1"), .username = QStringLiteral("anna"),
+        f.cache->saveWorkspace(CachedWorkspace{ZorvikUser{.id = QStringLiteral("u1"),
+                                                          .username = QStringLiteral("anna"),
                                                           .display_name = QStringLiteral("Anna")},
-                                               {}, {}, {}});
+                                               {},
+                                               {},
+                                               {}});
         auto unreachable = f.makeUnreachableStore();
         ZorvikStore& store = *unreachable;
         QVERIFY(store.isAuthenticated());
@@ -340,13 +352,20 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("code");
-        QTest::newRow("deep link between blanks") << "  zorvik://invite/abc/ \n" << "abc";
-        QTest::newRow("web link") << "<base>/invite/XYZ" << "XYZ";
-        QTest::newRow("only the prefix") << "/invite/" << "";
-        QTest::newRow("prefix inside") << "a/invite/b" << "ab";
-        QTest::newRow("tab stays") << "ab\tc" << "ab\tc";
-        QTest::newRow("slashes and blanks") << "/ /code/ /" << "code";
-        QTest::newRow("bare code") << "kaffee" << "kaffee";
+        QTest::newRow("deep link between blanks") << "  zorvik://invite/abc/ \n"
+                                                  << "abc";
+        QTest::newRow("web link") << "<base>/invite/XYZ"
+                                  << "XYZ";
+        QTest::newRow("only the prefix") << "/invite/"
+                                         << "";
+        QTest::newRow("prefix inside") << "a/invite/b"
+                                       << "ab";
+        QTest::newRow("tab stays") << "ab\tc"
+                                   << "ab\tc";
+        QTest::newRow("slashes and blanks") << "/ /code/ /"
+                                            << "code";
+        QTest::newRow("bare code") << "kaffee"
+                                   << "kaffee";
     }
 
     void inviteNormalisation()
@@ -363,16 +382,20 @@ private Q_SLOTS:
         StoreFixture f;
         auto store = f.makeStore();
         QCoro::waitFor(store->login(QStringLiteral("anna"), f.server.demoPassword()));
-        QCoro::waitFor(store->joinInvite(QStringLiteral("zorvik://invite/x%2F..%2F..%2Fservers%2FID%2Fleave")));
-        QCOMPARE(f.server.requestsTo(QStringLiteral("POST"),
-                                     QStringLiteral("/api/invites/x%2F..%2F..%2Fservers%2FID%2Fleave/join"))
+        QCoro::waitFor(
+            store->joinInvite(QStringLiteral("zorvik://invite/x%2F..%2F..%2Fservers%2FID%2Fleave")));
+        QCOMPARE(f.server
+                     .requestsTo(QStringLiteral("POST"),
+                                 QStringLiteral("/api/invites/x%2F..%2F..%2Fservers%2FID%2Fleave/join"))
                      .size(),
                  1);
         const auto all = f.server.requests();
-        const auto join = std::find_if(all.begin(), all.end(),
-                                       [](const RecordedRequest& r) { return r.path.startsWith("/api/invites/"); });
+        const auto join = std::find_if(all.begin(), all.end(), [](const RecordedRequest& r) {
+            return r.path.startsWith("/api/invites/");
+        });
         QVERIFY(join != all.end());
-        QCOMPARE(join->path, QStringLiteral("/api/invites/x%252F..%252F..%252Fservers%252FID%252Fleave/join"));
+        QCOMPARE(join->path,
+                 QStringLiteral("/api/invites/x%252F..%252F..%252Fservers%252FID%252Fleave/join"));
         QCOMPARE(store->toastMessage(), std::optional(QStringLiteral("Einladung ungültig oder abgelaufen.")));
 
         f.server.clearRequests();
@@ -388,8 +411,8 @@ private Q_SLOTS:
         store->setServers({server(QStringLiteral("s1"), QStringLiteral("Eins")),
                            server(QStringLiteral("s2"), QStringLiteral("Alt")),
                            server(QStringLiteral("s3"), QStringLiteral("Drei"))});
-        const QByteArray body =
-            QJsonDocument(QJsonObject{{QStringLiteral("server"), joined.toJson()}}).toJson(QJsonDocument::Compact);
+        const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("server"), joined.toJson()}})
+                                    .toJson(QJsonDocument::Compact);
         f.server.script(QStringLiteral("POST"), QStringLiteral("/api/invites/abc/join"), {200, body});
         QCoro::waitFor(store->joinInvite(QStringLiteral("abc")));
         QCOMPARE(store->servers().size(), 3);
@@ -398,7 +421,8 @@ private Q_SLOTS:
         QCOMPARE(store->toastMessage(), std::optional(QStringLiteral("Server Neu beigetreten.")));
 
         // A 2xx that cannot be read is refused like any other answer.
-        f.server.script(QStringLiteral("POST"), QStringLiteral("/api/invites/abc/join"), {200, R"({"server":{}})"});
+        f.server.script(QStringLiteral("POST"), QStringLiteral("/api/invites/abc/join"),
+                        {200, R"({"server":{}})"});
         QCoro::waitFor(store->joinInvite(QStringLiteral("abc")));
         QCOMPARE(store->toastMessage(), std::optional(QStringLiteral("Anfrage fehlgeschlagen.")));
     }

@@ -11,15 +11,18 @@ namespace {
 
 CachedWorkspace sampleWorkspace()
 {
-    ZorvikUser anna{.id = QStringLiteral("u1"), .username = QStringLiteral("anna"),
+    ZorvikUser anna{.id = QStringLiteral("u1"),
+                    .username = QStringLiteral("anna"),
                     .display_name = QStringLiteral("Anna Berg")};
     ZorvikServer server{.id = QStringLiteral("s1"), .name = QStringLiteral("Kaffeeklatsch")};
-    server.channels.append(ZorvikChannel{.id = QStringLiteral("c1"), .type = QStringLiteral("text"),
-                                         .name = QStringLiteral("allgemein")});
+    server.channels.append(ZorvikChannel{
+        .id = QStringLiteral("c1"), .type = QStringLiteral("text"), .name = QStringLiteral("allgemein")});
     ZorvikDm dm{.id = QStringLiteral("d1"), .type = QStringLiteral("dm"), .name = QStringLiteral("Jonas")};
     dm.unread_count = 3;
-    ZorvikFriend jonas{.id = QStringLiteral("u2"), .username = QStringLiteral("jonas"),
-                       .display_name = QStringLiteral("Jonas"), .relationship = QStringLiteral("accepted")};
+    ZorvikFriend jonas{.id = QStringLiteral("u2"),
+                       .username = QStringLiteral("jonas"),
+                       .display_name = QStringLiteral("Jonas"),
+                       .relationship = QStringLiteral("accepted")};
     return CachedWorkspace{anna, {server}, {dm}, {jonas}};
 }
 
@@ -39,12 +42,14 @@ private Q_SLOTS:
         QTest::newRow("token and snapshot") << "tok" << true << QByteArray("valid") << true;
         QTest::newRow("empty token counts as present") << "" << false << QByteArray("valid") << true;
         QTest::newRow("token without snapshot") << "tok" << true << QByteArray() << false;
-        QTest::newRow("snapshot without token is not read") << "<none>" << false << QByteArray("valid") << false;
+        QTest::newRow("snapshot without token is not read")
+            << "<none>" << false << QByteArray("valid") << false;
         QTest::newRow("csrf only") << "<none>" << true << QByteArray("valid") << false;
         QTest::newRow("truncated snapshot") << "tok" << false << QByteArray("{\"user\": {\"id\": ") << false;
         QTest::newRow("snapshot with a wrong type")
-            << "tok" << false << QByteArray(R"({"user":{"id":1,"username":"a","display_name":"A"},)"
-                                            R"("servers":[],"dms":[],"friends":[]})")
+            << "tok" << false
+            << QByteArray(R"({"user":{"id":1,"username":"a","display_name":"A"},)"
+                          R"("servers":[],"dms":[],"friends":[]})")
             << false;
     }
 
@@ -95,7 +100,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("theme");
         QTest::addColumn<QVariant>("storedAfter");
 
-        QTest::newRow("paper") << QVariant(QStringLiteral("paper")) << "paper" << QVariant(QStringLiteral("paper"));
+        QTest::newRow("paper") << QVariant(QStringLiteral("paper")) << "paper"
+                               << QVariant(QStringLiteral("paper"));
         QTest::newRow("capitalised") << QVariant(QStringLiteral("Paper")) << "graphite"
                                      << QVariant(QStringLiteral("Paper"));
         QTest::newRow("empty") << QVariant(QString()) << "graphite" << QVariant(QString());
@@ -129,7 +135,8 @@ private Q_SLOTS:
         f.userDefaults->remove(QStringLiteral("zorvik_theme"));
         store->setTheme(store->theme());
         QCOMPARE(theme.count(), 1);
-        QCOMPARE(f.userDefaults->value(QStringLiteral("zorvik_theme")).toString(), QStringLiteral("graphite"));
+        QCOMPARE(f.userDefaults->value(QStringLiteral("zorvik_theme")).toString(),
+                 QStringLiteral("graphite"));
         store->setComposerText(QString());
         store->setComposerText(QString());
         QCOMPARE(composer.count(), 2);
@@ -178,11 +185,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("channelId");
         QTest::addColumn<QString>("expectedId"); // "" = none
 
-        QTest::newRow("server channel") << "s1" << "c1" << "c1";
-        QTest::newRow("server selected, conversation id") << "s1" << "d1" << "";
-        QTest::newRow("unknown server falls back to conversations") << "gone" << "d1" << "d1";
-        QTest::newRow("no server, conversation") << "" << "d1" << "d1";
-        QTest::newRow("no server, unknown id") << "" << "zz" << "";
+        QTest::newRow("server channel") << "s1"
+                                        << "c1"
+                                        << "c1";
+        QTest::newRow("server selected, conversation id") << "s1"
+                                                          << "d1"
+                                                          << "";
+        QTest::newRow("unknown server falls back to conversations") << "gone"
+                                                                    << "d1"
+                                                                    << "d1";
+        QTest::newRow("no server, conversation") << ""
+                                                 << "d1"
+                                                 << "d1";
+        QTest::newRow("no server, unknown id") << ""
+                                               << "zz"
+                                               << "";
     }
 
     void activeChannel()

@@ -27,7 +27,8 @@ struct VoiceFixture
 
     VoiceFixture()
     {
-        f.keychain.items.insert(QStringLiteral("session_token"), f.server.issueSessionFor(QStringLiteral("anna")));
+        f.keychain.items.insert(QStringLiteral("session_token"),
+                                f.server.issueSessionFor(QStringLiteral("anna")));
         store = f.makeStore();
         QCoro::waitFor(store->bootstrap());
         waitUntil([&] { return store->connectionOnline(); });
@@ -70,9 +71,12 @@ private Q_SLOTS:
         QTest::addColumn<int>("area");
         QTest::addColumn<bool>("serverSelected");
         QTest::addColumn<int>("areaAfter");
-        QTest::newRow("in no room") << false << int(MainArea::voiceStage) << true << int(MainArea::voiceStage);
-        QTest::newRow("stage with server") << true << int(MainArea::voiceStage) << true << int(MainArea::chat);
-        QTest::newRow("stage without server") << true << int(MainArea::voiceStage) << false << int(MainArea::friends);
+        QTest::newRow("in no room") << false << int(MainArea::voiceStage) << true
+                                    << int(MainArea::voiceStage);
+        QTest::newRow("stage with server")
+            << true << int(MainArea::voiceStage) << true << int(MainArea::chat);
+        QTest::newRow("stage without server")
+            << true << int(MainArea::voiceStage) << false << int(MainArea::friends);
         QTest::newRow("from the chat") << true << int(MainArea::chat) << true << int(MainArea::chat);
     }
 
@@ -112,7 +116,8 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return sentOfType(v.f.server, QStringLiteral("voice_state")).size() == 3; }));
         const auto states = sentOfType(v.f.server, QStringLiteral("voice_state"));
         const auto pair = [](const QJsonObject& o) {
-            return qMakePair(o.value(QStringLiteral("muted")).toBool(), o.value(QStringLiteral("deafened")).toBool());
+            return qMakePair(o.value(QStringLiteral("muted")).toBool(),
+                             o.value(QStringLiteral("deafened")).toBool());
         };
         QCOMPARE(pair(states[0]), qMakePair(true, true));
         QCOMPARE(pair(states[1]), qMakePair(true, false));
@@ -131,8 +136,8 @@ private Q_SLOTS:
         QVERIFY(sentOfType(v.f.server, QStringLiteral("voice_state")).isEmpty());
 
         const QString me = v.store->me()->id;
-        ZorvikVoiceParticipant self{.user_id = me, .username = QStringLiteral("anna"),
-                                    .display_name = QStringLiteral("Anna")};
+        ZorvikVoiceParticipant self{
+            .user_id = me, .username = QStringLiteral("anna"), .display_name = QStringLiteral("Anna")};
         v.store->setVoiceRooms({{QStringLiteral("v1"), {self}}});
         v.store->joinVoiceRoom(QStringLiteral("v1"));
         // Frames come from the capture thread.
@@ -145,7 +150,10 @@ private Q_SLOTS:
         QCOMPARE(frame.value(QStringLiteral("sr")).toInt(), 16000);
         QCOMPARE(frame.value(QStringLiteral("ulaw")).toString(), QStringLiteral("BBBB"));
         QVERIFY(waitUntil([&] { return sentOfType(v.f.server, QStringLiteral("voice_state")).size() == 1; }));
-        QCOMPARE(sentOfType(v.f.server, QStringLiteral("voice_state")).first().value(QStringLiteral("speaking")).toBool(),
+        QCOMPARE(sentOfType(v.f.server, QStringLiteral("voice_state"))
+                     .first()
+                     .value(QStringLiteral("speaking"))
+                     .toBool(),
                  true);
         QVERIFY(v.store->voiceRooms().value(QStringLiteral("v1")).first().speaking);
 
@@ -161,8 +169,10 @@ private Q_SLOTS:
         // Anna and Jonas in one room of the demo server, each with a store and an engine of their own.
         VoiceFixture a;
         RecordingVoiceEngine jonasVoice;
-        a.f.keychain.items.insert(QStringLiteral("session_token"), a.f.server.issueSessionFor(QStringLiteral("jonas")));
-        ZorvikStoreServices services{&a.f.keychain, a.f.cache.get(), nullptr, a.f.userDefaults.get(), 5000, &jonasVoice};
+        a.f.keychain.items.insert(QStringLiteral("session_token"),
+                                  a.f.server.issueSessionFor(QStringLiteral("jonas")));
+        ZorvikStoreServices services{&a.f.keychain, a.f.cache.get(), nullptr, a.f.userDefaults.get(),
+                                     5000,          &jonasVoice};
         ZorvikStore jonas(a.f.endpoints(), services);
         QCoro::waitFor(jonas.bootstrap());
         QVERIFY(waitUntil([&] { return jonas.connectionOnline() && a.store->connectionOnline(); }));
@@ -170,7 +180,8 @@ private Q_SLOTS:
         QString room;
         for (const ZorvikServer& server : a.store->servers()) {
             for (const ZorvikChannel& channel : server.channels) {
-                if (server.name == QLatin1String("Spieleabend") && channel.type == QLatin1String("voice") && room.isEmpty())
+                if (server.name == QLatin1String("Spieleabend") && channel.type == QLatin1String("voice") &&
+                    room.isEmpty())
                     room = channel.id;
             }
         }
@@ -220,7 +231,10 @@ private Q_SLOTS:
         VoiceFixture v;
         v.store->sendSoundCue(QStringLiteral("applause"));
         QVERIFY(waitUntil([&] { return sentOfType(v.f.server, QStringLiteral("voice_cue")).size() == 1; }));
-        QCOMPARE(sentOfType(v.f.server, QStringLiteral("voice_cue")).first().value(QStringLiteral("cue")).toString(),
+        QCOMPARE(sentOfType(v.f.server, QStringLiteral("voice_cue"))
+                     .first()
+                     .value(QStringLiteral("cue"))
+                     .toString(),
                  QStringLiteral("applause"));
         QVERIFY(v.f.voice.tones.isEmpty());
     }

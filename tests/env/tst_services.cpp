@@ -1,9 +1,9 @@
 // The private desktop services of the test command are reachable.
+#include <QAudioDevice>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QGuiApplication>
 #include <QMediaDevices>
-#include <QAudioDevice>
 #include <QStandardPaths>
 #include <QTest>
 

@@ -61,8 +61,14 @@ public:
     {
         tones.append({frequencies, durationMs});
     }
-    void setOnFrameCaptured(std::function<void(const QString&)> hook) override { onFrameCaptured = std::move(hook); }
-    void setOnSpeakingChanged(std::function<void(bool)> hook) override { onSpeakingChanged = std::move(hook); }
+    void setOnFrameCaptured(std::function<void(const QString&)> hook) override
+    {
+        onFrameCaptured = std::move(hook);
+    }
+    void setOnSpeakingChanged(std::function<void(bool)> hook) override
+    {
+        onSpeakingChanged = std::move(hook);
+    }
 
     struct Frame
     {

@@ -322,9 +322,9 @@ private Q_SLOTS:
             << "a@example.org" << true << 409 << "Benutzername ist bereits vergeben.";
         QTest::newRow("without e-mail") << "neu"
                                         << "" << true << 200 << "";
-        QTest::newRow("missing name") << ""
-                                      << "neu@example.org" << true << 400
-                                      << "Bitte Benutzername, Anzeigename und Passwort angeben.";
+        QTest::newRow("missing name")
+            << ""
+            << "neu@example.org" << true << 400 << "Bitte Benutzername, Anzeigename und Passwort angeben.";
         QTest::newRow("closed") << "neu"
                                 << "neu@example.org" << false << 403
                                 << "Die Registrierung ist derzeit geschlossen.";

@@ -1,15 +1,15 @@
 // The sign-in card against the local server: tabs, enabling, Return, invite parking, themes.
 #include "StoreFixture.h"
-#include "ViewFixture.h"
 #include "TestSupport.h"
+#include "ViewFixture.h"
 #include "ui/kit/ActivitySpinner.h"
+#include "ui/kit/NativeField.h"
+#include "ui/kit/ThemeSwatch.h"
+#include "ui/shell/app/ZorvikRootView.h"
 #include "ui/shell/auth/AuthModeButton.h"
 #include "ui/shell/auth/AuthSubmitButton.h"
 #include "ui/shell/auth/NativeAuthScreen.h"
-#include "ui/kit/NativeField.h"
 #include "ui/shell/workspace/NativeWorkspaceView.h"
-#include "ui/kit/ThemeSwatch.h"
-#include "ui/shell/app/ZorvikRootView.h"
 
 #include <QAccessible>
 #include <QCoreApplication>
@@ -403,11 +403,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("name");
-        QTest::newRow("username") << "usernameField" << "Benutzername";
-        QTest::newRow("display name") << "displayNameField" << "Anzeigename";
-        QTest::newRow("email") << "emailField" << "E-Mail (optional)";
-        QTest::newRow("password") << "passwordField" << "Passwort";
-        QTest::newRow("invite") << "inviteField" << "Einladungscode (optional)";
+        QTest::newRow("username") << "usernameField"
+                                  << "Benutzername";
+        QTest::newRow("display name") << "displayNameField"
+                                      << "Anzeigename";
+        QTest::newRow("email") << "emailField"
+                               << "E-Mail (optional)";
+        QTest::newRow("password") << "passwordField"
+                                  << "Passwort";
+        QTest::newRow("invite") << "inviteField"
+                                << "Einladungscode (optional)";
     }
 
     void controlsAreNamedForScreenReaders()

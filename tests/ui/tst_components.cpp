@@ -3,8 +3,8 @@
 #include "ViewFixture.h"
 #include "ui/kit/RemoteImageView.h"
 #include "ui/kit/UserAvatarView.h"
-#include "ui/style/ZorvikIcons.h"
 #include "ui/kit/ZorvikPrismLogo.h"
+#include "ui/style/ZorvikIcons.h"
 #include "ui/style/ZorvikSignalColors.h"
 
 #include <QPainter>

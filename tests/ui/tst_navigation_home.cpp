@@ -1,10 +1,10 @@
 // The sidebar without a server: the connection dot, friends and conversations, the voice
 // connection with its place and buttons, and the user panel.
 #include "NavigationTestKit.h"
+#include "ui/kit/DividerLine.h"
 #include "ui/kit/UserAvatarView.h"
 #include "ui/navigation/ConversationRow.h"
 #include "ui/navigation/DirectMessageListView.h"
-#include "ui/kit/DividerLine.h"
 #include "ui/navigation/FriendsEntryRow.h"
 #include "ui/navigation/HomeHeaderView.h"
 #include "ui/navigation/NavigationSidebarColumn.h"

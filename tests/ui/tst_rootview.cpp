@@ -2,15 +2,15 @@
 #include "TestSupport.h"
 #include "ViewFixture.h"
 #include "ui/kit/ActivitySpinner.h"
-#include "ui/shell/overlays/IncomingCallBanner.h"
-#include "ui/shell/auth/NativeAuthScreen.h"
-#include "ui/shell/workspace/NativeWorkspaceView.h"
-#include "ui/shell/overlays/PictureLightbox.h"
 #include "ui/kit/RemoteImageView.h"
-#include "ui/shell/app/SplashView.h"
-#include "ui/shell/overlays/ToastCapsule.h"
 #include "ui/kit/ZorvikPrismLogo.h"
+#include "ui/shell/app/SplashView.h"
 #include "ui/shell/app/ZorvikRootView.h"
+#include "ui/shell/auth/NativeAuthScreen.h"
+#include "ui/shell/overlays/IncomingCallBanner.h"
+#include "ui/shell/overlays/PictureLightbox.h"
+#include "ui/shell/overlays/ToastCapsule.h"
+#include "ui/shell/workspace/NativeWorkspaceView.h"
 
 #include <QAccessible>
 #include <QDialog>

@@ -84,7 +84,8 @@ CreateOrJoinServerSheet::CreateOrJoinServerSheet(ZorvikStore& store, QWidget* pa
     joinGroup->setObjectName(QStringLiteral("joinGroup"));
     m_inviteCode = new NativeField(QString(), QStringLiteral("Code oder Link"), joinGroup->plate());
     m_inviteCode->setObjectName(QStringLiteral("inviteCodeField"));
-    m_join = new TintedButton(QStringLiteral("Beitreten"), TintedButton::Style::prominent, joinGroup->plate());
+    m_join =
+        new TintedButton(QStringLiteral("Beitreten"), TintedButton::Style::prominent, joinGroup->plate());
     m_join->setObjectName(QStringLiteral("joinButton"));
     auto* joinRow = new QHBoxLayout(joinGroup->plate());
     joinRow->setContentsMargins(8, 8, 8, 8);

@@ -1,16 +1,16 @@
 #include "ui/kit/NativeField.h"
 
 #include "ui/kit/OutlinedPlate.h"
-#include "ui/style/ZorvikFont.h"
 #include "ui/style/WidgetTheme.h"
+#include "ui/style/ZorvikFont.h"
 #include "ui/style/ZorvikPalette.h"
 
 #include <QEvent>
 
-#include <algorithm>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 

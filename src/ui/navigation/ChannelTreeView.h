@@ -2,8 +2,8 @@
 
 #include "core/ZorvikStore.h"
 
-#include <QHash>
 #include "ui/kit/ScrollColumn.h"
+#include <QHash>
 
 class ChannelRowItem;
 class QVBoxLayout;

@@ -1,8 +1,8 @@
 #include "ui/navigation/NavigationSidebarColumn.h"
 
+#include "ui/kit/DividerLine.h"
 #include "ui/navigation/ChannelTreeView.h"
 #include "ui/navigation/DirectMessageListView.h"
-#include "ui/kit/DividerLine.h"
 #include "ui/navigation/HomeHeaderView.h"
 #include "ui/navigation/ServerHeaderView.h"
 #include "ui/navigation/UserPanelView.h"
@@ -13,9 +13,10 @@
 NavigationSidebarColumn::NavigationSidebarColumn(ZorvikStore& store, QWidget* parent)
     : QWidget(parent), m_store(store), m_serverHeader(new ServerHeaderView(store, this)),
       m_channelTree(new ChannelTreeView(store, this)), m_homeHeader(new HomeHeaderView(this)),
-      m_homeList(new DirectMessageListView(store, this)), m_listDivider(new DividerLine(Qt::Horizontal, this)),
-      m_voiceDivider(new DividerLine(Qt::Horizontal, this)), m_voiceConnection(new VoiceConnectionView(store, this)),
-      m_userPanel(new UserPanelView(store, this))
+      m_homeList(new DirectMessageListView(store, this)),
+      m_listDivider(new DividerLine(Qt::Horizontal, this)),
+      m_voiceDivider(new DividerLine(Qt::Horizontal, this)),
+      m_voiceConnection(new VoiceConnectionView(store, this)), m_userPanel(new UserPanelView(store, this))
 {
     setObjectName(QStringLiteral("navigationSidebar"));
     // The home list shows until a server is found active.

@@ -19,8 +19,8 @@ constexpr int spacing = 8;
 
 ServerHeaderView::ServerHeaderView(ZorvikStore& store, QWidget* parent)
     : QWidget(parent), m_store(store),
-      m_menuButton(
-          new SidebarSymbolButton(QStringLiteral("chevron.down"), QStringLiteral("Serveraktionen"), 11, this)),
+      m_menuButton(new SidebarSymbolButton(QStringLiteral("chevron.down"), QStringLiteral("Serveraktionen"),
+                                           11, this)),
       m_menu(new ServerMenu(this))
 {
     setObjectName(QStringLiteral("serverHeader"));

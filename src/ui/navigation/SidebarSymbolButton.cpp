@@ -12,7 +12,8 @@ constexpr qreal plateRadius = 6;
 
 } // namespace
 
-SidebarSymbolButton::SidebarSymbolButton(const QString& symbol, const QString& help, qreal points, QWidget* parent)
+SidebarSymbolButton::SidebarSymbolButton(const QString& symbol, const QString& help, qreal points,
+                                         QWidget* parent)
     : PlainButton(parent), m_symbol(symbol), m_points(points)
 {
     setToolTip(help);

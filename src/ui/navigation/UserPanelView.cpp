@@ -35,12 +35,12 @@ QFont handleFont()
 
 UserPanelView::UserPanelView(ZorvikStore& store, QWidget* parent)
     : QWidget(parent), m_store(store), m_avatar(new UserAvatarView(ZorvikUser{}, avatarSize, true, this)),
-      m_microphoneButton(
-          new SidebarSymbolButton(QStringLiteral("mic.fill"), QStringLiteral("Mikrofon"), symbolPoints, this)),
-      m_soundButton(
-          new SidebarSymbolButton(QStringLiteral("headphones"), QStringLiteral("Ton aus"), symbolPoints, this)),
-      m_settingsButton(new SidebarSymbolButton(QStringLiteral("gearshape.fill"), QStringLiteral("Einstellungen"),
-                                        symbolPoints, this))
+      m_microphoneButton(new SidebarSymbolButton(QStringLiteral("mic.fill"), QStringLiteral("Mikrofon"),
+                                                 symbolPoints, this)),
+      m_soundButton(new SidebarSymbolButton(QStringLiteral("headphones"), QStringLiteral("Ton aus"),
+                                            symbolPoints, this)),
+      m_settingsButton(new SidebarSymbolButton(QStringLiteral("gearshape.fill"),
+                                               QStringLiteral("Einstellungen"), symbolPoints, this))
 {
     setObjectName(QStringLiteral("userPanel"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -76,7 +76,8 @@ void UserPanelView::syncAudio()
 {
     const QColor red = ZorvikSignalColors::red();
     if (m_store.isMuted())
-        m_microphoneButton->setSymbol(QStringLiteral("mic.slash.fill"), SidebarSymbolButton::Tone::fixed, red);
+        m_microphoneButton->setSymbol(QStringLiteral("mic.slash.fill"), SidebarSymbolButton::Tone::fixed,
+                                      red);
     else
         m_microphoneButton->setSymbol(QStringLiteral("mic.fill"), SidebarSymbolButton::Tone::secondary);
     if (m_store.isDeafened())

@@ -34,8 +34,8 @@ VoiceConnectionView::VoiceConnectionView(ZorvikStore& store, QWidget* parent)
     : QWidget(parent), m_store(store),
       m_stageButton(
           new SidebarSymbolButton(QStringLiteral("waveform"), QStringLiteral("Zur Sprachbühne"), 12, this)),
-      m_leaveButton(
-          new SidebarSymbolButton(QStringLiteral("phone.down.fill"), QStringLiteral("Verbindung trennen"), 12, this))
+      m_leaveButton(new SidebarSymbolButton(QStringLiteral("phone.down.fill"),
+                                            QStringLiteral("Verbindung trennen"), 12, this))
 {
     setObjectName(QStringLiteral("voiceConnection"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

@@ -1,8 +1,8 @@
 #include "ui/shell/app/SplashView.h"
 
+#include "core/ZorvikStore.h"
 #include "ui/kit/ActivitySpinner.h"
 #include "ui/kit/ZorvikPrismLogo.h"
-#include "core/ZorvikStore.h"
 #include "ui/style/WidgetTheme.h"
 
 #include <QEvent>

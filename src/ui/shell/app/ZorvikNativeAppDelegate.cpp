@@ -1,12 +1,12 @@
 #include "ui/shell/app/ZorvikNativeAppDelegate.h"
 
-#include "ui/shell/app/ZorvikMainWindow.h"
-#include "ui/style/ZorvikPalette.h"
-#include "ui/kit/ZorvikPrismLogo.h"
-#include "ui/shell/app/ZorvikRootView.h"
 #include "core/NativeNotifier.h"
 #include "core/ZorvikStore.h"
 #include "platform/SingleInstance.h"
+#include "ui/kit/ZorvikPrismLogo.h"
+#include "ui/shell/app/ZorvikMainWindow.h"
+#include "ui/shell/app/ZorvikRootView.h"
+#include "ui/style/ZorvikPalette.h"
 #include "update/NativeUpdater.h"
 
 #include <ZorvikBuildConstants.h>

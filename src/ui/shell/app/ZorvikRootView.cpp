@@ -1,18 +1,18 @@
 #include "ui/shell/app/ZorvikRootView.h"
 
+#include "core/ZorvikStore.h"
 #include "ui/community/CreateChannelSheet.h"
 #include "ui/community/CreateOrJoinServerSheet.h"
 #include "ui/community/CreatePollSheet.h"
-#include "ui/shell/overlays/IncomingCallBanner.h"
+#include "ui/community/SettingsSheet.h"
+#include "ui/shell/app/SplashView.h"
 #include "ui/shell/auth/NativeAuthScreen.h"
-#include "ui/shell/workspace/NativeWorkspaceView.h"
+#include "ui/shell/overlays/IncomingCallBanner.h"
 #include "ui/shell/overlays/PictureLightbox.h"
 #include "ui/shell/overlays/SheetPresenter.h"
-#include "ui/shell/app/SplashView.h"
 #include "ui/shell/overlays/ToastCapsule.h"
+#include "ui/shell/workspace/NativeWorkspaceView.h"
 #include "ui/style/ZorvikPalette.h"
-#include "ui/community/SettingsSheet.h"
-#include "core/ZorvikStore.h"
 
 #include <QLayout>
 #include <QPainter>
@@ -68,9 +68,10 @@ ZorvikRootView::ZorvikRootView(ZorvikStore& store, QWidget* parent)
         connect(&m_store, changed, this, &ZorvikRootView::placeOverlays);
 
     // Sheets whose content is not built yet open empty.
-    new SheetPresenter(store, &ZorvikStore::showSettingsSheet, &ZorvikStore::setShowSettingsSheet,
-                       &ZorvikStore::showSettingsSheetChanged, QStringLiteral("settingsSheet"),
-                       [](ZorvikStore& s, QWidget* parent) { return new SettingsSheet(s, parent); }, this);
+    new SheetPresenter(
+        store, &ZorvikStore::showSettingsSheet, &ZorvikStore::setShowSettingsSheet,
+        &ZorvikStore::showSettingsSheetChanged, QStringLiteral("settingsSheet"),
+        [](ZorvikStore& s, QWidget* parent) { return new SettingsSheet(s, parent); }, this);
     new SheetPresenter(store, &ZorvikStore::showCreateServerSheet, &ZorvikStore::setShowCreateServerSheet,
                        &ZorvikStore::showCreateServerSheetChanged, QStringLiteral("createServerSheet"),
                        sheetContent<CreateOrJoinServerSheet>, this);

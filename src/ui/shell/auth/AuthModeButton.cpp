@@ -14,7 +14,8 @@ constexpr qreal radius = 7;
 
 } // namespace
 
-AuthModeButton::AuthModeButton(const QString& label, bool active, std::function<void()> action, QWidget* parent)
+AuthModeButton::AuthModeButton(const QString& label, bool active, std::function<void()> action,
+                               QWidget* parent)
     : QAbstractButton(parent)
 {
     setText(label);

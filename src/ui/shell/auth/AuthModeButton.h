@@ -9,7 +9,8 @@ class AuthModeButton : public QAbstractButton
 {
     Q_OBJECT
 public:
-    AuthModeButton(const QString& label, bool active, std::function<void()> action, QWidget* parent = nullptr);
+    AuthModeButton(const QString& label, bool active, std::function<void()> action,
+                   QWidget* parent = nullptr);
 
     bool isActive() const { return isChecked(); }
     void setActive(bool active) { setChecked(active); }

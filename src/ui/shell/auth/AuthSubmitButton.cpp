@@ -16,7 +16,8 @@ constexpr int spinnerGap = 8;
 
 } // namespace
 
-AuthSubmitButton::AuthSubmitButton(QWidget* parent) : QAbstractButton(parent), m_spinner(new ActivitySpinner(this))
+AuthSubmitButton::AuthSubmitButton(QWidget* parent)
+    : QAbstractButton(parent), m_spinner(new ActivitySpinner(this))
 {
     setCursor(Qt::PointingHandCursor);
     // Clicking keeps the focus in the field; Return in the password field submits from there.

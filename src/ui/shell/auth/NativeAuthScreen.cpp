@@ -1,16 +1,16 @@
 #include "ui/shell/auth/NativeAuthScreen.h"
 
+#include "core/ZorvikStore.h"
+#include "ui/kit/NativeField.h"
+#include "ui/kit/ThemeSwatch.h"
+#include "ui/kit/ZorvikPrismLogo.h"
 #include "ui/shell/auth/AuthCard.h"
 #include "ui/shell/auth/AuthModeButton.h"
 #include "ui/shell/auth/AuthSubmitButton.h"
-#include "ui/kit/NativeField.h"
-#include "ui/kit/ThemeSwatch.h"
 #include "ui/style/WidgetTheme.h"
 #include "ui/style/ZorvikFont.h"
 #include "ui/style/ZorvikPalette.h"
-#include "ui/kit/ZorvikPrismLogo.h"
 #include "ui/style/ZorvikSignalColors.h"
-#include "core/ZorvikStore.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -40,10 +40,8 @@ NativeAuthScreen::NativeAuthScreen(ZorvikStore& store, QWidget* parent) : QWidge
     m_card->setFixedWidth(cardWidth);
     m_card->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed); // never shorter than its content
 
-    m_username =
-        new NativeField(QStringLiteral("Benutzername"), QStringLiteral("benutzername"), m_card);
-    m_displayName =
-        new NativeField(QStringLiteral("Anzeigename"), QStringLiteral("Anzeigename"), m_card);
+    m_username = new NativeField(QStringLiteral("Benutzername"), QStringLiteral("benutzername"), m_card);
+    m_displayName = new NativeField(QStringLiteral("Anzeigename"), QStringLiteral("Anzeigename"), m_card);
     m_email = new NativeField(QStringLiteral("E-Mail (optional)"), QStringLiteral("Optional"), m_card);
     m_password = new NativeField(QStringLiteral("Passwort"), QString(8, QChar(0x2022)), m_card);
     m_invite = new NativeField(QStringLiteral("Einladungscode (optional)"),

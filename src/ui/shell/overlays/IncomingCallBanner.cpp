@@ -1,5 +1,6 @@
 #include "ui/shell/overlays/IncomingCallBanner.h"
 
+#include "core/ZorvikStore.h"
 #include "ui/kit/SymbolView.h"
 #include "ui/kit/WrappingLabel.h"
 #include "ui/style/WidgetTheme.h"
@@ -7,7 +8,6 @@
 #include "ui/style/ZorvikIcons.h"
 #include "ui/style/ZorvikPalette.h"
 #include "ui/style/ZorvikSignalColors.h"
-#include "core/ZorvikStore.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -41,7 +41,8 @@ QString rgba(const QColor& color)
 
 IncomingCallBanner::IncomingCallBanner(ZorvikStore& store, QWidget* parent)
     : FloatingCard(bannerLook(), parent), m_store(store),
-      m_symbol(new SymbolView(QStringLiteral("phone.down.waves.left.and.right"), ZorvikSignalColors::green(), 18, this)),
+      m_symbol(new SymbolView(QStringLiteral("phone.down.waves.left.and.right"), ZorvikSignalColors::green(),
+                              18, this)),
       m_title(new WrappingLabel(this)), m_accept(new QPushButton(QStringLiteral("Annehmen"), this)),
       m_decline(new QPushButton(QStringLiteral("Ablehnen"), this))
 {

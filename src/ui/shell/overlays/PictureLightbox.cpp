@@ -1,8 +1,8 @@
 #include "ui/shell/overlays/PictureLightbox.h"
 
+#include "core/ZorvikStore.h"
 #include "ui/kit/RemoteImageView.h"
 #include "ui/style/ZorvikIcons.h"
-#include "core/ZorvikStore.h"
 
 #include <QMouseEvent>
 #include <QPainter>

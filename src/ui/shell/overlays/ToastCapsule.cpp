@@ -1,10 +1,10 @@
 #include "ui/shell/overlays/ToastCapsule.h"
 
+#include "core/ZorvikStore.h"
 #include "ui/kit/WrappingLabel.h"
 #include "ui/style/WidgetTheme.h"
 #include "ui/style/ZorvikFont.h"
 #include "ui/style/ZorvikPalette.h"
-#include "core/ZorvikStore.h"
 
 #include <QEvent>
 #include <QFontMetrics>
