@@ -97,9 +97,9 @@ VoiceStageNativeView::VoiceStageNativeView(ZorvikStore& store, QWidget* parent)
     const std::pair<QString, QString> cues[] = {{QStringLiteral("Klangimpuls"), QStringLiteral("chime")},
                                                 {QStringLiteral("Gong"), QStringLiteral("gong")},
                                                 {QStringLiteral("Applaus"), QStringLiteral("applause")}};
-    for (const auto& [title, cue] : cues) {
-        connect(m_soundboardMenu->addAction(title), &QAction::triggered, this,
-                [this, cue] { m_store.sendSoundCue(cue); });
+    for (const auto& entry : cues) {
+        connect(m_soundboardMenu->addAction(entry.first), &QAction::triggered, this,
+                [this, cue = entry.second] { m_store.sendSoundCue(cue); });
     }
     auto* controlRow = new QHBoxLayout(m_controls);
     controlRow->setContentsMargins(0, 0, 0, 22);
