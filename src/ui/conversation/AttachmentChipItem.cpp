@@ -1,5 +1,7 @@
 #include "ui/conversation/AttachmentChipItem.h"
 
+#include "ui/kit/SymbolView.h"
+
 #include "ui/conversation/SymbolButton.h"
 #include "ui/kit/Shapes.h"
 #include "ui/style/WidgetTheme.h"
@@ -20,14 +22,13 @@ constexpr int maxNameWidth = 220;
 } // namespace
 
 AttachmentChipItem::AttachmentChipItem(const ZorvikAttachment& attachment, QWidget* parent)
-    : QWidget(parent), m_id(attachment.id), m_clip(new QLabel(this)), m_name(new QLabel(this)),
+    : QWidget(parent), m_id(attachment.id),
+      m_clip(new SymbolView(QStringLiteral("paperclip"), QColor(), 11, this)), m_name(new QLabel(this)),
       m_remove(new SymbolButton(QString(), 11, QString(), this))
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(9, 5, 9, 5);
     row->setSpacing(6);
-    m_clip->setFont(ZorvikIcons::font(11));
-    m_clip->setText(ZorvikIcons::glyph(u"paperclip"));
     m_name->setTextFormat(Qt::PlainText);
     m_name->setFont(ZorvikFont::system(11.5));
     m_name->setText(QFontMetrics(m_name->font()).elidedText(attachment.name, Qt::ElideMiddle, maxNameWidth));
@@ -49,7 +50,7 @@ QString AttachmentChipItem::nameText() const
 void AttachmentChipItem::recolor()
 {
     const ZorvikTheme theme = widgetTheme(this);
-    ZorvikPalette::setTextColour(m_clip, theme.textSecondary());
+    m_clip->setColor(theme.textSecondary());
     ZorvikPalette::setTextColour(m_name, theme.textPrimary());
     m_remove->setSymbolColor(theme.textSecondary());
 }

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class QLabel;
+class SymbolView;
 class SymbolButton;
 
 // A file uploaded for the next message, shown in the composer with a "✕" that takes it off the list.
@@ -29,7 +30,7 @@ private:
     void recolor();
 
     QString m_id;
-    QLabel* m_clip;
+    SymbolView* m_clip;
     QLabel* m_name;
     SymbolButton* m_remove;
 };

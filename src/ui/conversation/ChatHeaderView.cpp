@@ -1,5 +1,7 @@
 #include "ui/conversation/ChatHeaderView.h"
 
+#include "ui/kit/SymbolView.h"
+
 #include "ui/conversation/SymbolButton.h"
 #include "ui/style/WidgetTheme.h"
 #include "ui/style/ZorvikFont.h"
@@ -29,7 +31,7 @@ QLabel* plainLabel(QWidget* parent, const QFont& font)
 } // namespace
 
 ChatHeaderView::ChatHeaderView(ZorvikStore& store, QWidget* parent)
-    : QWidget(parent), m_store(store), m_kind(new QLabel(this)),
+    : QWidget(parent), m_store(store), m_kind(new SymbolView(QStringLiteral("number"), QColor(), 16, this)),
       m_title(plainLabel(this, ZorvikFont::system(14.5, QFont::Bold))),
       m_topic(plainLabel(this, ZorvikFont::system(12))),
       m_call(new SymbolButton(QStringLiteral("phone.fill"), 15, QStringLiteral("Sprachanruf starten"), this)),
@@ -43,7 +45,6 @@ ChatHeaderView::ChatHeaderView(ZorvikStore& store, QWidget* parent)
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 0, 16, 0);
     row->setSpacing(10);
-    m_kind->setFont(ZorvikIcons::font(16));
     m_topic->setMinimumWidth(0);
     m_topic->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(m_kind);
@@ -127,7 +128,7 @@ void ChatHeaderView::refresh()
         return;
     }
     const bool conversation = !channel->server_id.has_value();
-    m_kind->setText(ZorvikIcons::glyph(conversation ? u"at" : u"number"));
+    m_kind->setSymbol(conversation ? QStringLiteral("at") : QStringLiteral("number"));
     m_kind->show();
     m_title->setFont(ZorvikFont::system(14.5, QFont::Bold));
     m_title->setText(channel->name);
@@ -145,7 +146,7 @@ void ChatHeaderView::recolor()
 {
     const ZorvikTheme theme = widgetTheme(this);
     const RightSidebarMode mode = m_store.rightMode();
-    ZorvikPalette::setTextColour(m_kind, theme.textSecondary());
+    m_kind->setColor(theme.textSecondary());
     ZorvikPalette::setTextColour(m_title, m_shownChannel ? theme.textPrimary() : theme.textSecondary());
     ZorvikPalette::setTextColour(m_topic, theme.textSecondary());
     m_call->setSymbolColor(theme.textPrimary());

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class QLabel;
+class SymbolView;
 class SymbolButton;
 
 // The bar above the stream: the open channel's kind, name and topic, the call button of a conversation and
@@ -37,7 +38,7 @@ private:
     void elideTopic();
 
     ZorvikStore& m_store;
-    QLabel* m_kind;
+    SymbolView* m_kind;
     QLabel* m_title;
     QLabel* m_topic;
     SymbolButton* m_call;

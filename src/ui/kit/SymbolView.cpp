@@ -13,6 +13,22 @@ SymbolView::SymbolView(const QString& symbol, const QColor& color, qreal points,
     setFocusPolicy(Qt::NoFocus);
 }
 
+void SymbolView::setSymbol(const QString& symbol)
+{
+    if (symbol == m_symbol)
+        return;
+    m_symbol = symbol;
+    update();
+}
+
+void SymbolView::setColor(const QColor& color)
+{
+    if (color == m_color)
+        return;
+    m_color = color;
+    update();
+}
+
 void SymbolView::paintEvent(QPaintEvent*)
 {
     QPainter p(this);

@@ -12,6 +12,8 @@ public:
 
     QString symbol() const { return m_symbol; }
     QColor color() const { return m_color; }
+    void setSymbol(const QString& symbol);
+    void setColor(const QColor& color);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
