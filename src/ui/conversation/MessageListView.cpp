@@ -70,14 +70,7 @@ MessageListView::MessageListView(ZorvikStore& store, QWidget* parent)
 
     // The list as it is when the view appears, shown at its newest message without any movement.
     const QList<ZorvikMessage>& messages = store.messages();
-    m_rows.reserve(size_t(messages.size()));
-    QList<int> heights;
-    heights.reserve(messages.size());
-    for (const ZorvikMessage& m : messages) {
-        m_rows.push_back(makeRow(m));
-        heights.append(rowSpacing + m_rows.back().view->estimatedHeight(rowWidth()));
-    }
-    m_heights.reset(heights);
+    buildRows(messages);
     m_lastId = messages.isEmpty() ? std::nullopt : std::optional<QString>(messages.constLast().id);
     onHeaderMaybeChanged();
 }
@@ -280,12 +273,9 @@ void MessageListView::scrollContentsBy(int, int)
     // The list paints from its own scroll position; nothing is blitted.
 }
 
-void MessageListView::onReset()
+// One row per message, each at its estimated height until it is laid out.
+void MessageListView::buildRows(const QList<ZorvikMessage>& messages)
 {
-    m_scrollAnimation->stop();
-    m_rows.clear();
-    m_rowPictures.clear();
-    const QList<ZorvikMessage>& messages = m_store.messages();
     m_rows.reserve(size_t(messages.size()));
     QList<int> heights;
     heights.reserve(messages.size());
@@ -294,6 +284,15 @@ void MessageListView::onReset()
         heights.append(rowSpacing + m_rows.back().view->estimatedHeight(rowWidth()));
     }
     m_heights.reset(heights);
+}
+
+void MessageListView::onReset()
+{
+    m_scrollAnimation->stop();
+    m_rows.clear();
+    m_rowPictures.clear();
+    const QList<ZorvikMessage>& messages = m_store.messages();
+    buildRows(messages);
     m_laidOut = 0;
     m_hover.reset();
     m_pressed.reset();

@@ -92,6 +92,7 @@ private:
     void styleScrollBar();
     void dropFarLayouts(qsizetype first, qsizetype last);
 
+    void buildRows(const QList<ZorvikMessage>& messages);
     void onReset();
     void onAppended(qsizetype first, qsizetype count);
     void onPrepended(qsizetype count);
