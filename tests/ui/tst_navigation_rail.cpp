@@ -3,6 +3,7 @@
 #include "ui/navigation/RailSymbolButton.h"
 #include "ui/navigation/ServerRailButton.h"
 #include "ui/navigation/ServerRailColumn.h"
+#include "ui/shell/workspace/NativeWorkspaceView.h"
 #include "ui/style/ZorvikSignalColors.h"
 
 #include <QTextDocument>
@@ -258,26 +259,25 @@ private Q_SLOTS:
         QCOMPARE(store->activeServerId(), spieleabend);
     }
 
-    void repaintsInTheNewThemeInsideTheFilledColumn()
+    void repaintsInTheNewThemeInsideTheWorkspace()
     {
-        // As in the workspace: the column is filled with the rail colour, the theme comes from above.
+        // As in the window: the workspace paints the rail colour behind the column, the theme comes from
+        // above.
         StoreFixture f;
         auto store = f.makeStore();
         store->setServers({server(QStringLiteral("s1"), Counts{{QStringLiteral("a"), 3}})});
-        QWidget window;
-        auto* rail = new ServerRailColumn(*store, &window);
-        rail->setGeometry(0, 0, 68, 500);
-        showThemed(window, ZorvikTheme::graphite, {68, 500});
+        NativeWorkspaceView workspace(*store);
+        auto* rail = static_cast<ServerRailColumn*>(workspace.railColumn());
+        showThemed(workspace, ZorvikTheme::graphite, {900, 500});
+        const auto shown = [&](QWidget& widget, QPointF point) {
+            return workspace.grab().toImage().pixelColor(widget.mapTo(&workspace, point.toPoint()));
+        };
         for (const ZorvikTheme theme : {ZorvikTheme::paper, ZorvikTheme::slate}) {
-            window.setPalette(ZorvikPalette::forTheme(theme));
-            QPalette filled = rail->palette();
-            filled.setColor(QPalette::Window, theme.bgRail());
-            rail->setPalette(filled);
-            rail->setAutoFillBackground(true);
-            QVERIFY(near(pixelAt(*rail->homeButton(), {22, 4}), theme.accent()));
+            workspace.setPalette(ZorvikPalette::forTheme(theme));
+            QVERIFY(near(shown(*rail->homeButton(), {22, 4}), theme.accent()));
             ServerRailButton& button = *rail->serverButtons().first();
-            QVERIFY(near(pixelAt(button, {1, button.iconRect().center().y()}), theme.textPrimary()));
-            QVERIFY(near(pixelAt(*rail, {34, 300}), theme.bgRail()));
+            QVERIFY(near(shown(button, {1, button.iconRect().center().y()}), theme.textPrimary()));
+            QVERIFY(near(shown(*rail, {34, 300}), theme.bgRail()));
         }
     }
 

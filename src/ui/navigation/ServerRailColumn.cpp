@@ -40,8 +40,9 @@ ServerRailColumn::ServerRailColumn(ZorvikStore& store, QWidget* parent)
     m_serverLayout->setContentsMargins(0, 0, 0, 0);
     m_serverLayout->setSpacing(serverSpacing);
     m_serverLayout->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
-    m_serverListContent->setAutoFillBackground(false);
     m_serverList->setWidget(m_serverListContent);
+    // setWidget() gives the content a background; the column behind shows through instead.
+    m_serverListContent->setAutoFillBackground(false);
     m_serverList->setWidgetResizable(true);
     m_serverList->setFrameShape(QFrame::NoFrame);
     m_serverList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

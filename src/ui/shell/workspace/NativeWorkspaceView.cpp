@@ -1,29 +1,20 @@
 #include "ui/shell/workspace/NativeWorkspaceView.h"
 
 #include "ui/community/RightPanelColumn.h"
+#include "ui/kit/DividerLine.h"
 #include "ui/navigation/NavigationSidebarColumn.h"
 #include "ui/navigation/ServerRailColumn.h"
 #include "ui/shell/workspace/MainStageColumn.h"
 #include "ui/style/WidgetTheme.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
+#include <QPainter>
 
 namespace {
 
 constexpr int railWidth = 68;
 constexpr int sidebarWidth = 246;
 constexpr int rightPanelWidth = 252;
-constexpr int dividerWidth = 1;
-
-void fillWith(QWidget* widget, const QColor& colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, colour);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
-
 } // namespace
 
 NativeWorkspaceView::NativeWorkspaceView(ZorvikStore& store, QWidget* parent)
@@ -49,17 +40,13 @@ NativeWorkspaceView::NativeWorkspaceView(ZorvikStore& store, QWidget* parent)
 
     // The stage colour comes with the palette; the translucent dividers blend with it.
     setAutoFillBackground(true);
-    m_stage->setAutoFillBackground(true);
     showRightPanel(store.rightMode());
-    applyColors();
 }
 
 QWidget* NativeWorkspaceView::createDivider()
 {
-    auto* divider = new QWidget(this);
-    divider->setFixedWidth(dividerWidth);
+    auto* divider = new DividerLine(Qt::Vertical, this);
     divider->setObjectName(QStringLiteral("columnDivider"));
-    m_dividers.append(divider);
     return divider;
 }
 
@@ -78,12 +65,10 @@ void NativeWorkspaceView::showRightPanel(RightSidebarMode mode)
         layout()->addWidget(m_rightPanel);
         m_rightDivider->show();
         m_rightPanel->show();
-        applyColors();
         return;
     }
     // The panel's own button may have closed it: it goes once that click is done.
     for (QWidget* gone : {m_rightDivider.data(), m_rightPanel.data()}) {
-        m_dividers.removeOne(gone);
         gone->hide();
         layout()->removeWidget(gone);
         gone->deleteLater();
@@ -92,19 +77,13 @@ void NativeWorkspaceView::showRightPanel(RightSidebarMode mode)
     m_rightPanel = nullptr;
 }
 
-void NativeWorkspaceView::changeEvent(QEvent* event)
+// The rail and the sidebar are painted here, behind them, rather than through their own palettes: a
+// column's palette keeps the stage colour by which everything inside it knows the theme.
+void NativeWorkspaceView::paintEvent(QPaintEvent* event)
 {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        applyColors();
-}
-
-void NativeWorkspaceView::applyColors()
-{
+    QWidget::paintEvent(event);
+    QPainter painter(this);
     const ZorvikTheme theme = widgetTheme(this);
-    fillWith(m_rail, theme.bgRail());
-    fillWith(m_sidebar, theme.bgSidebar());
-    // The right panel paints its own colour.
-    for (QWidget* divider : std::as_const(m_dividers))
-        fillWith(divider, theme.border());
+    painter.fillRect(m_rail->geometry(), theme.bgRail());
+    painter.fillRect(m_sidebar->geometry(), theme.bgSidebar());
 }

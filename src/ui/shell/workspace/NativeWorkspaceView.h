@@ -21,18 +21,16 @@ public:
     QWidget* rightPanelColumn() const { return m_rightPanel; }
 
 protected:
-    void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void showRightPanel(RightSidebarMode mode);
-    void applyColors();
     QWidget* createDivider();
 
     ZorvikStore& m_store;
     QWidget* m_rail;
     QWidget* m_sidebar;
     MainStageColumn* m_stage;
-    QList<QWidget*> m_dividers;
     QPointer<QWidget> m_rightDivider;
     QPointer<QWidget> m_rightPanel;
 };
