@@ -1,10 +1,12 @@
 #include "core/KeychainStore.h"
 #include "core/LocalCache.h"
+#include "core/NativeNotifier.h"
 #include "core/ZorvikStore.h"
 #include "platform/SingleInstance.h"
 #include "ui/shell/app/StartupProbe.h"
 #include "ui/shell/app/ZorvikNativeAppDelegate.h"
 #include "ui/shell/workspace/NativeWorkspaceView.h"
+#include "update/NativeUpdater.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -35,7 +37,8 @@ int main(int argc, char* argv[])
         }
         return false;
     });
-    ZorvikNativeAppDelegate delegate([]() -> ZorvikStore& { return ZorvikStore::shared(); });
+    ZorvikNativeAppDelegate delegate([]() -> ZorvikStore& { return ZorvikStore::shared(); },
+                                     NativeUpdater::shared(), NativeNotifier::shared());
     delegate.listenForLaterLaunches(instance);
     QTimer::singleShot(0, &delegate, [&delegate, urls] {
         delegate.applicationDidFinishLaunching();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZorvikStoreDurations.h"
 #include "model/ZorvikAttachment.h"
 #include "model/ZorvikChannel.h"
 #include "model/ZorvikDiscoverServer.h"
@@ -67,6 +68,7 @@ struct ZorvikStoreServices
     VoiceEngineControl* voice = nullptr;
     // Puts a text on the system clipboard (QClipboard in the app; tests record it).
     std::function<void(const QString&)> copyToClipboard;
+    ZorvikStoreDurations durations;
 };
 
 // A REST answer: the body and the HTTP status (0 when the answer was not HTTP).
@@ -191,10 +193,6 @@ public:
     // Edits in place; one notification, as one assignment.
     void editMessages(const std::function<void(QList<ZorvikMessage>&)>& edit);
     // Edits in place; one notification, as one assignment.
-    void editPinnedMessages(const std::function<void(QList<ZorvikMessage>&)>& edit);
-    // Edits in place; one notification, as one assignment.
-    void editSearchResults(const std::function<void(QList<ZorvikMessage>&)>& edit);
-    // Edits in place; one notification, as one assignment.
     void editServerMembers(const std::function<void(QList<ZorvikUser>&)>& edit);
     // Edits in place; one notification, as one assignment.
     void editTypingUsers(const std::function<void(TypingUserMap&)>& edit);
@@ -205,7 +203,7 @@ public:
     std::optional<ZorvikServer> activeServer() const;
     std::optional<ZorvikChannel> activeChannel() const;
 
-    // Shows the text as the toast line for 3.4 s.
+    // Shows the text as the toast line for durations.toast (3.4 s).
     void showToast(const QString& text);
 
     // REST transport: body and status, or none when no HTTP answer came (bad address, no connection,
@@ -278,9 +276,8 @@ public:
     QCoro::Task<> openOrCreateDm(QString targetUserId);
     QCoro::Task<> updateProfile(QString displayName, QString status, QString customStatus, QString bio);
 
-    // Read-only views of the private session fields, for the transport's tests.
+    // A read-only view of the private session token, for the transport's tests.
     std::optional<QString> sessionTokenForTesting() const { return m_sessionToken; }
-    std::optional<QString> csrfTokenForTesting() const { return m_csrfToken; }
 
 Q_SIGNALS:
     void changed();

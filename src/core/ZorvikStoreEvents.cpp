@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int typingExpiryMs = 4000;
-
 std::optional<QString> stringAt(const QJsonObject& event, QLatin1StringView key)
 {
     const QJsonValue v = event.value(key);
@@ -194,7 +192,7 @@ void ZorvikStore::onTyping(const QJsonObject& event)
 
     editTypingUsers([&](TypingUserMap& typing) { typing.insert(*userId, *name); });
     // Every notice has its own expiry; nothing is cancelled.
-    QTimer::singleShot(typingExpiryMs, Qt::PreciseTimer, this, [this, id = *userId] {
+    QTimer::singleShot(m_services.durations.typingExpiry, Qt::PreciseTimer, this, [this, id = *userId] {
         editTypingUsers([&](TypingUserMap& typing) { typing.remove(id); });
     });
 }

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr auto typingInterval = std::chrono::milliseconds(2800);
-
 const QString messagesPath = QStringLiteral("/api/messages/");
 
 QString channelMessagesPath(const QString& channelId)
@@ -291,7 +289,7 @@ void ZorvikStore::notifyTyping()
     const auto now = std::chrono::steady_clock::now();
     // The initial {} is "never": the steady clock's epoch may lie less than the interval in the past.
     if (m_lastTypingSentAt != std::chrono::steady_clock::time_point{} &&
-        now - m_lastTypingSentAt <= typingInterval)
+        now - m_lastTypingSentAt <= m_services.durations.ownTypingInterval)
         return;
     m_lastTypingSentAt = now;
     sendWs(QJsonObject{{QStringLiteral("type"), QStringLiteral("typing_start")},

@@ -8,16 +8,13 @@
 namespace {
 
 constexpr int handshakeTimeoutMs = 60000;
-constexpr int keepAliveIntervalMs = 20000;
-constexpr int reconnectDelayMs = 2500;
-constexpr int voiceRejoinDelayMs = 600;
 
 } // namespace
 
 void ZorvikStore::setUpRealtimeTimers()
 {
     m_wsPingTimer = new QTimer(this);
-    m_wsPingTimer->setInterval(keepAliveIntervalMs);
+    m_wsPingTimer->setInterval(m_services.durations.keepAlive);
     connect(m_wsPingTimer, &QTimer::timeout, this, [this] {
         sendWs(QJsonObject{{QStringLiteral("type"), QStringLiteral("ping")}});
     });
@@ -25,13 +22,13 @@ void ZorvikStore::setUpRealtimeTimers()
     m_reconnectTimer = new QTimer(this);
     m_reconnectTimer->setSingleShot(true);
     m_reconnectTimer->setTimerType(Qt::PreciseTimer);
-    m_reconnectTimer->setInterval(reconnectDelayMs);
+    m_reconnectTimer->setInterval(m_services.durations.reconnectDelay);
     connect(m_reconnectTimer, &QTimer::timeout, this, &ZorvikStore::reconnectNow);
 
     m_voiceRejoinTimer = new QTimer(this);
     m_voiceRejoinTimer->setSingleShot(true);
     m_voiceRejoinTimer->setTimerType(Qt::PreciseTimer);
-    m_voiceRejoinTimer->setInterval(voiceRejoinDelayMs);
+    m_voiceRejoinTimer->setInterval(m_services.durations.voiceRejoinDelay);
     connect(m_voiceRejoinTimer, &QTimer::timeout, this, [this] {
         // Only if the user is still signed in and still in the same room: a user who left or
         // signed out meanwhile must not have the microphone switched back on.

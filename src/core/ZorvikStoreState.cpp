@@ -1,43 +1,8 @@
 #include "ZorvikStore.h"
 
-#include "KeychainStore.h"
-#include "LocalCache.h"
-#include "NativeNotifier.h"
-#include "platform/Clipboard.h"
-#include "voice/NativeVoiceEngine.h"
-
 #include <algorithm>
 
-#include <QNetworkAccessManager>
-#include <QSettings>
 #include <QTimer>
-
-namespace {
-
-const QString themeDefaultsKey = QStringLiteral("zorvik_theme");
-constexpr int toastDurationMs = 3400;
-
-} // namespace
-
-ZorvikStore::ZorvikStore(ZorvikEndpoints endpoints, ZorvikStoreServices services, QObject* parent)
-    : QObject(parent), m_endpoints(std::move(endpoints)), m_services(services),
-      m_network(std::make_shared<QNetworkAccessManager>())
-{
-    setUpRealtimeTimers();
-    // Every property already holds its initial value; the rest follows in order.
-    if (m_services.userDefaults) {
-        const QString stored = m_services.userDefaults->value(themeDefaultsKey).toString();
-        if (const auto theme = ZorvikTheme::fromRawValue(stored))
-            setTheme(*theme);
-    }
-
-    // Tokens, then the snapshot; finishes here unless the keyring takes its time.
-    restoreSession();
-
-    installVoiceHooks();
-}
-
-ZorvikStore::~ZorvikStore() = default;
 
 // One assignment of messages that keeps the id index without rebuilding it.
 void ZorvikStore::appendMessage(const ZorvikMessage& message)
@@ -89,30 +54,11 @@ void ZorvikStore::rebuildMessageIndex()
         m_messageIds.insert(m.id);
 }
 
-ZorvikStore& ZorvikStore::shared()
-{
-    static QSettings userDefaults;
-    static ZorvikStore instance(ZorvikEndpoints::fromBuild(), [] {
-        ZorvikStoreServices services{&KeychainStore::shared(), &LocalCache::shared(),
-                                     &NativeNotifier::shared(), &userDefaults};
-        services.copyToClipboard = copyTextToClipboard;
-        services.voice = &NativeVoiceEngine::shared();
-        return services;
-    }());
-    return instance;
-}
-
-void ZorvikStore::persistTheme()
-{
-    if (m_services.userDefaults)
-        m_services.userDefaults->setValue(themeDefaultsKey, m_theme.rawValue());
-}
-
 void ZorvikStore::showToast(const QString& text)
 {
     setToastMessage(text);
     // Cleared only if nothing else took its place; a later equal text is cleared with this one.
-    QTimer::singleShot(toastDurationMs, Qt::PreciseTimer, this, [this, text] {
+    QTimer::singleShot(m_services.durations.toast, Qt::PreciseTimer, this, [this, text] {
         if (m_toastMessage && *m_toastMessage == text)
             setToastMessage(std::nullopt);
     });
@@ -290,19 +236,9 @@ void ZorvikStore::setPinnedMessages(QList<ZorvikMessage> value)
     assign(m_pinnedMessages, std::move(value), &ZorvikStore::pinnedMessagesChanged);
 }
 
-void ZorvikStore::editPinnedMessages(const std::function<void(QList<ZorvikMessage>&)>& edit)
-{
-    editInPlace(m_pinnedMessages, edit, &ZorvikStore::pinnedMessagesChanged);
-}
-
 void ZorvikStore::setSearchResults(QList<ZorvikMessage> value)
 {
     assign(m_searchResults, std::move(value), &ZorvikStore::searchResultsChanged);
-}
-
-void ZorvikStore::editSearchResults(const std::function<void(QList<ZorvikMessage>&)>& edit)
-{
-    editInPlace(m_searchResults, edit, &ZorvikStore::searchResultsChanged);
 }
 
 void ZorvikStore::setServerMembers(QList<ZorvikUser> value)

@@ -4,6 +4,7 @@
 #include "core/NativeNotifier.h"
 
 #include <QCoroTask>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -58,6 +59,9 @@ public:
     QList<QPair<QString, QString>> posted;
 };
 
+// Typing notices expire sooner here than the four seconds of the application.
+constexpr std::chrono::milliseconds typingExpiry(1200);
+
 struct EventFixture
 {
     StoreFixture f;
@@ -68,6 +72,7 @@ struct EventFixture
     {
         ZorvikStoreServices services{&f.keychain,          f.cache.get(), &notifier,
                                      f.userDefaults.get(), 5000,          &f.voice};
+        services.durations.typingExpiry = typingExpiry;
         f.keychain.items.insert(QStringLiteral("session_token"),
                                 f.server.issueSessionFor(QStringLiteral("anna")));
         store = std::make_unique<ZorvikStore>(f.endpoints(), services);
@@ -277,12 +282,21 @@ private Q_SLOTS:
                                 {QStringLiteral("channel_id"), QStringLiteral("open")},
                                 {QStringLiteral("user_id"), QStringLiteral("u2")},
                                 {QStringLiteral("display_name"), QStringLiteral("Jonas")}};
+        QCOMPARE(ZorvikStoreDurations().typingExpiry, std::chrono::milliseconds(4000));
+        QElapsedTimer sinceFirst;
+        sinceFirst.start();
         send(*e.store, event);
-        QTest::qWait(3000);
+        QTest::qWait(typingExpiry.count() / 2); // the scenario: a second notice while the first holds
+        QElapsedTimer sinceSecond;
+        sinceSecond.start();
         send(*e.store, event);
-        QTest::qWait(1300);
-        QVERIFY(e.store->typingUsers().isEmpty());
-        QVERIFY(waitUntil([&] { return e.store->typingUsers().isEmpty(); }, 3500));
+        QVERIFY(!e.store->typingUsers().isEmpty());
+        // The first notice's expiry ends it, although the second one came later.
+        QVERIFY(waitUntil([&] { return e.store->typingUsers().isEmpty(); }));
+        QVERIFY2(sinceFirst.elapsed() >= typingExpiry.count(),
+                 qPrintable(QString::number(sinceFirst.elapsed())));
+        QVERIFY2(sinceSecond.elapsed() < typingExpiry.count(),
+                 qPrintable(QString::number(sinceSecond.elapsed())));
     }
 
     void voiceRoomsAndSpeaking()

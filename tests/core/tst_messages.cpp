@@ -4,6 +4,7 @@
 
 #include "WorkspaceView.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QTest>
 #include <QUrlQuery>
@@ -764,7 +765,10 @@ private Q_SLOTS:
 
     void typingNoticeIsThrottled()
     {
+        QCOMPARE(ZorvikStoreDurations().ownTypingInterval, std::chrono::milliseconds(2800));
         StoreFixture f;
+        const std::chrono::milliseconds interval(800);
+        f.durations.ownTypingInterval = interval;
         auto store = online(f);
         const auto typingFrames = [&] {
             QList<QJsonObject> frames;
@@ -776,18 +780,22 @@ private Q_SLOTS:
         };
         store->notifyTyping(); // no open conversation
         store->setActiveChannelId(rezepte);
+        QElapsedTimer sinceFirst;
+        sinceFirst.start();
         store->notifyTyping();
-        QTest::qWait(1000);
+        QTest::qWait(interval.count() / 3); // the scenario: typing on, well within the interval
         store->notifyTyping();
-        QVERIFY(waitUntil([&] { return typingFrames().size() == 1; }));
+        QVERIFY(f.realtimeSettled(*store));
+        QCOMPARE(typingFrames().size(), 1);
         QCOMPARE(typingFrames().first(),
                  (QJsonObject{{QStringLiteral("type"), QStringLiteral("typing_start")},
                               {QStringLiteral("channel_id"), rezepte}}));
 
-        QTest::qWait(2200); // more than 2.8 s after the first notice
+        // Once the interval since the first notice is over, the next one goes out.
+        QVERIFY(waitUntil([&] { return sinceFirst.elapsed() > interval.count(); }));
         store->notifyTyping();
         QVERIFY(waitUntil([&] { return typingFrames().size() == 2; }));
-        QTest::qWait(200);
+        QVERIFY(f.realtimeSettled(*store));
         QCOMPARE(typingFrames().size(), 2);
     }
 
@@ -801,7 +809,7 @@ private Q_SLOTS:
         store->connectWebSocket();
         QVERIFY(waitUntil([&] { return store->connectionOnline(); }));
         store->notifyTyping(); // within 2.8 s of the dropped one
-        QTest::qWait(300);
+        QVERIFY(f.realtimeSettled(*store));
         for (const QJsonObject& o : f.server.wsReceived())
             QVERIFY(o.value(QStringLiteral("type")).toString() != QLatin1String("typing_start"));
     }

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace zorvik::test;
@@ -279,13 +280,15 @@ private Q_SLOTS:
         store->setActiveChannelId(QStringLiteral("d9"));
         f.server.script(QStringLiteral("GET"), QStringLiteral("/api/channels/d9/messages"),
                         {200, R"({"has_more":false,"messages":[]})"});
+        QSignalSpy pageApplied(store.get(), &ZorvikStore::hasMoreMessagesChanged);
         store->selectDm(ZorvikDm{.id = QStringLiteral("d9"), .type = QStringLiteral("dm")});
         QVERIFY(store->messages().isEmpty());
+        const qsizetype beforeAnswer = pageApplied.count();
         QVERIFY(waitUntil([&] {
             return !f.server.requestsTo(QStringLiteral("GET"), QStringLiteral("/api/channels/d9/messages"))
                         .isEmpty();
         }));
-        QTest::qWait(100);
+        QVERIFY(waitUntil([&] { return pageApplied.count() > beforeAnswer; }));
         QVERIFY(store->messages().isEmpty());
     }
 

@@ -24,9 +24,15 @@ int receivedOfType(const ZorvikTestServer& server, const QString& type)
     return n;
 }
 
+// The reconnect waits run shorter here than in the application.
+constexpr std::chrono::milliseconds reconnectDelay(500);
+constexpr std::chrono::milliseconds voiceRejoinDelay(300);
+
 // A store signed in with a session of the demo user anna, its socket online.
 std::unique_ptr<ZorvikStore> onlineStore(StoreFixture& f)
 {
+    f.durations.reconnectDelay = reconnectDelay;
+    f.durations.voiceRejoinDelay = voiceRejoinDelay;
     f.keychain.items.insert(QStringLiteral("session_token"),
                             f.server.issueSessionFor(QStringLiteral("anna")));
     auto store = f.makeStore();
@@ -82,6 +88,14 @@ private Q_SLOTS:
                  QStringLiteral("früh"));
     }
 
+    void applicationDelays()
+    {
+        const ZorvikStoreDurations application;
+        QCOMPARE(application.reconnectDelay, std::chrono::milliseconds(2500));
+        QCOMPARE(application.voiceRejoinDelay, std::chrono::milliseconds(600));
+        QCOMPARE(application.keepAlive, std::chrono::milliseconds(20000));
+    }
+
     void reconnectsAfterDrop()
     {
         StoreFixture f;
@@ -94,9 +108,10 @@ private Q_SLOTS:
         // Messages sent while the connection is down are dropped, not queued for later.
         store->sendWs(typingStart(QStringLiteral("verloren")));
         QVERIFY(waitUntil([&] { return f.server.wsHandshakes().size() == 2; }, 5000));
-        QVERIFY2(clock.elapsed() >= 2300, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() >= reconnectDelay.count() * 92 / 100,
+                 qPrintable(QString::number(clock.elapsed())));
         QVERIFY(waitUntil([&] { return store->connectionOnline(); }));
-        QTest::qWait(100);
+        QVERIFY(f.realtimeSettled(*store));
         QCOMPARE(receivedOfType(f.server, QStringLiteral("typing_start")), 0);
 
         // A refused handshake counts as a failure too, and the next attempt follows.
@@ -120,7 +135,7 @@ private Q_SLOTS:
         f.server.wsCloseAll();
         QVERIFY(waitUntil([&] { return !store->connectionOnline(); }));
         QCoro::waitFor(store->logout());
-        QTest::qWait(3200);
+        QTest::qWait(2 * reconnectDelay.count()); // past the reconnect that must not come
         QCOMPARE(f.server.wsHandshakes().size(), 1);
         QCOMPARE(f.server.wsClientCount(), 0);
     }
@@ -133,7 +148,7 @@ private Q_SLOTS:
         f.server.wsCloseAll();
         QVERIFY(waitUntil([&] { return !store->connectionOnline(); }));
         QCoro::waitFor(store->bootstrap());
-        QTest::qWait(3200);
+        QTest::qWait(2 * reconnectDelay.count()); // past the pending reconnect
         QCOMPARE(f.server.wsHandshakes().size(), 2);
         QCOMPARE(f.server.wsClientCount(), 1);
     }
@@ -152,7 +167,7 @@ private Q_SLOTS:
         QElapsedTimer sinceReconnect;
         sinceReconnect.start();
         QVERIFY(waitUntil([&] { return receivedOfType(f.server, QStringLiteral("voice_join")) == 2; }, 3000));
-        QVERIFY(sinceReconnect.elapsed() >= 450);
+        QVERIFY(sinceReconnect.elapsed() >= voiceRejoinDelay.count() * 3 / 4);
         QCOMPARE(f.voice.starts, 1);
         QCOMPARE(f.server.wsReceived().last().value(QStringLiteral("channel_id")).toString(),
                  QStringLiteral("v1"));
@@ -168,7 +183,7 @@ private Q_SLOTS:
         f.server.wsCloseAll();
         QVERIFY(waitUntil([&] { return f.server.wsHandshakes().size() == 2; }, 5000));
         store->leaveVoiceRoom();
-        QTest::qWait(1000);
+        QTest::qWait(2 * voiceRejoinDelay.count()); // past the re-join that must not come
         QCOMPARE(f.voice.starts, 0);
         QVERIFY(!store->connectedVoiceChannelId());
     }

@@ -293,9 +293,9 @@ private Q_SLOTS:
                                  R"("relationship":"accepted"}]})"};
         late.delayMs = 400;
         f.server.script(QStringLiteral("GET"), QStringLiteral("/api/friends"), late);
-        store->refreshFriends();
+        auto refresh = store->refreshFriends();
         QCoro::waitFor(store->logout());
-        QTest::qWait(700);
+        QCoro::waitFor(std::move(refresh)); // the late answer has come and gone
         QVERIFY(store->friends().isEmpty());
     }
 

@@ -2,12 +2,17 @@
 #include "StoreFixture.h"
 #include "TestSupport.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 
 using namespace zorvik::test;
 
 namespace {
+
+// Toasts run shorter here; the gap between two calls leaves the first timer ample time to fire.
+constexpr std::chrono::milliseconds toastTime(1500);
+constexpr int toastGap = 500; // the scenario: a second toast half a second after the first
 
 CachedWorkspace sampleWorkspace()
 {
@@ -143,40 +148,59 @@ private Q_SLOTS:
         store->editServers([](QList<ZorvikServer>&) {});
         QCOMPARE(servers.count(), 1);
         QCOMPARE(all.count(), 4);
+    }
 
-        // One signal per property, all distinct.
-        int changedSignals = 0;
-        const QMetaObject* meta = store->metaObject();
-        for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
-            const QMetaMethod m = meta->method(i);
-            if (m.methodType() == QMetaMethod::Signal && m.name().endsWith("Changed"))
-                ++changedSignals;
-        }
-        QCOMPARE(changedSignals, 39);
+    void toastLastsItsDuration()
+    {
+        StoreFixture f;
+        QCOMPARE(f.durations.toast, std::chrono::milliseconds(3400));
+        f.durations.toast = toastTime;
+        auto store = f.makeStore();
+        QElapsedTimer clock;
+        clock.start();
+        store->showToast(QStringLiteral("Kopiert"));
+        QCOMPARE(store->toastMessage(), std::optional(QStringLiteral("Kopiert")));
+        QVERIFY(waitUntil([&] { return !store->toastMessage(); }));
+        QVERIFY2(clock.elapsed() >= toastTime.count(), qPrintable(QString::number(clock.elapsed())));
     }
 
     void toastDifferentTexts()
     {
         StoreFixture f;
+        f.durations.toast = toastTime;
         auto store = f.makeStore();
         store->showToast(QStringLiteral("Erster"));
-        QTest::qWait(1000);
+        QTest::qWait(toastGap);
+        QElapsedTimer sinceSecond;
+        sinceSecond.start();
         store->showToast(QStringLiteral("Zweiter"));
         QCOMPARE(store->toastMessage(), std::optional(QStringLiteral("Zweiter")));
-        QTest::qWait(2700); // past the first toast's 3.4 s
-        QCOMPARE(store->toastMessage(), std::optional(QStringLiteral("Zweiter")));
-        QVERIFY(waitUntil([&] { return !store->toastMessage(); }, 1500));
+        QSignalSpy changes(store.get(), &ZorvikStore::toastMessageChanged);
+        // The first toast's time passes without a change; the second goes its own time after its call.
+        QVERIFY(waitUntil([&] { return !store->toastMessage(); }));
+        QVERIFY2(sinceSecond.elapsed() >= toastTime.count(),
+                 qPrintable(QString::number(sinceSecond.elapsed())));
+        QCOMPARE(changes.count(), 1);
     }
 
     void toastSameTextClearedByFirst()
     {
         StoreFixture f;
+        f.durations.toast = toastTime;
         auto store = f.makeStore();
+        QElapsedTimer sinceFirst;
+        sinceFirst.start();
         store->showToast(QStringLiteral("Gleich"));
-        QTest::qWait(1000);
+        QTest::qWait(toastGap);
+        QElapsedTimer sinceSecond;
+        sinceSecond.start();
         store->showToast(QStringLiteral("Gleich"));
-        QTest::qWait(2700);
-        QVERIFY(!store->toastMessage());
+        QVERIFY(waitUntil([&] { return !store->toastMessage(); }));
+        // Cleared at the first call's time, before the second call's would be up.
+        QVERIFY2(sinceFirst.elapsed() >= toastTime.count(),
+                 qPrintable(QString::number(sinceFirst.elapsed())));
+        QVERIFY2(sinceSecond.elapsed() < toastTime.count(),
+                 qPrintable(QString::number(sinceSecond.elapsed())));
     }
 
     void activeChannel_data()

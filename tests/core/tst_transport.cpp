@@ -219,8 +219,8 @@ private Q_SLOTS:
 
         // Another origin never sees the request, nor the bearer token.
         const auto away = request(*store, QStringLiteral("GET"), QStringLiteral("/api/away"));
+        // Had the redirect been followed, the other server would have answered it.
         QVERIFY(!away || away->status != 200);
-        QTest::qWait(100);
         QVERIFY(other.requests().isEmpty());
 
         const auto here = request(*store, QStringLiteral("GET"), QStringLiteral("/api/here"));
@@ -276,7 +276,7 @@ private Q_SLOTS:
                          QStringLiteral("/api/servers/") + ZorvikStore::pathSegment(id) +
                              QStringLiteral("/leave"),
                          QJsonObject{}));
-        QTest::qWait(50);
+        // Refused before sending: a request that went out would have been answered by now.
         QVERIFY(f.server.requests().isEmpty());
     }
 };

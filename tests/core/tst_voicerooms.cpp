@@ -98,7 +98,7 @@ private Q_SLOTS:
         QVERIFY(!v.store->connectedVoiceChannelId());
         QCOMPARE(v.f.voice.stops, joined ? 1 : 0);
         QCOMPARE(v.f.voice.tones.size(), joined ? 1 : 0);
-        QTest::qWait(100);
+        QVERIFY(v.f.realtimeSettled(*v.store));
         QCOMPARE(sentOfType(v.f.server, QStringLiteral("voice_leave")).size(), joined ? 1 : 0);
     }
 
@@ -131,7 +131,7 @@ private Q_SLOTS:
         // Out of a room both hooks send nothing.
         v.f.voice.onFrameCaptured(QStringLiteral("AAAA"));
         v.f.voice.onSpeakingChanged(true);
-        QTest::qWait(100);
+        QVERIFY(v.f.realtimeSettled(*v.store));
         QVERIFY(sentOfType(v.f.server, QStringLiteral("voice_audio")).isEmpty());
         QVERIFY(sentOfType(v.f.server, QStringLiteral("voice_state")).isEmpty());
 
@@ -160,7 +160,7 @@ private Q_SLOTS:
         // A frame captured just before leaving but handled after it is dropped.
         v.f.voice.onFrameCaptured(QStringLiteral("CCCC"));
         v.store->leaveVoiceRoom();
-        QTest::qWait(150);
+        QVERIFY(v.f.realtimeSettled(*v.store));
         QCOMPARE(sentOfType(v.f.server, QStringLiteral("voice_audio")).size(), 1);
     }
 

@@ -1,14 +1,17 @@
 #pragma once
 
+#include "TestSupport.h"
 #include "ZorvikTestServer.h"
 #include "core/KeychainStore.h"
 #include "core/LocalCache.h"
 #include "core/ZorvikStore.h"
 #include "voice/VoiceEngineControl.h"
 
+#include <QJsonObject>
 #include <QMap>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <memory>
 
 namespace zorvik::test {
@@ -96,6 +99,8 @@ struct StoreFixture
     QStringList clipboard; // every text the store put on the clipboard
     std::unique_ptr<LocalCache> cache;
     std::unique_ptr<QSettings> userDefaults;
+    // The delays of the stores made from here; a test about a delay runs it shorter.
+    ZorvikStoreDurations durations;
 
     StoreFixture()
     {
@@ -134,8 +139,33 @@ struct StoreFixture
         services.requestTimeoutMs = requestTimeoutMs;
         services.voice = &voice;
         services.copyToClipboard = [this](const QString& text) { clipboard.append(text); };
+        services.durations = durations;
         return std::make_unique<ZorvikStore>(where, services);
     }
+
+    // Sends a marker on the store's realtime connection and waits until the server has it. Frames of
+    // one connection arrive in order, so whatever the store sent before has arrived too.
+    bool realtimeSettled(ZorvikStore& store)
+    {
+        const QString marker = QStringLiteral("settled-%1").arg(++m_markers);
+        // Queued, so that sends still queued on the main thread (the voice hooks' hops) go first.
+        QMetaObject::invokeMethod(
+            &store,
+            [&store, marker] {
+                store.sendWs({{QStringLiteral("type"), QStringLiteral("test_marker")},
+                              {QStringLiteral("id"), marker}});
+            },
+            Qt::QueuedConnection);
+        return waitUntil([&] {
+            const QList<QJsonObject> received = server.wsReceived();
+            return std::any_of(received.begin(), received.end(), [&](const QJsonObject& o) {
+                return o.value(QStringLiteral("id")).toString() == marker;
+            });
+        });
+    }
+
+private:
+    int m_markers = 0;
 };
 
 } // namespace zorvik::test

@@ -29,6 +29,7 @@ struct SignedInFixture : ViewFixture
     {
         keychain.items.insert(QStringLiteral("session_token"), server.issueSessionFor(username));
         ZorvikStoreServices services{&keychain, cache.get(), nullptr, userDefaults.get(), 5000, &engine, {}};
+        services.durations = durations;
         auto signedIn = std::make_unique<ZorvikStore>(endpoints(), services);
         QCoro::waitFor(signedIn->bootstrap());
         waitUntil([&] { return signedIn->connectionOnline(); });

@@ -1,7 +1,9 @@
 // Start-up, the main menu and its key equivalents, deep links and later starts through the
 // single-instance socket.
+#include "../update/UpdaterFixture.h"
 #include "TestSupport.h"
 #include "ViewFixture.h"
+#include "core/NativeNotifier.h"
 #include "platform/SingleInstance.h"
 #include "ui/shell/app/ZorvikMainWindow.h"
 #include "ui/shell/app/ZorvikNativeAppDelegate.h"
@@ -76,12 +78,16 @@ private Q_SLOTS:
     void init()
     {
         m_fixture = std::make_unique<ViewFixture>();
+        m_releases = std::make_unique<UpdaterFixture>(m_fixture->server);
+        m_updater = m_releases->makeUpdater();
         QSettings().remove(ZorvikMainWindow::frameSettingsKey());
     }
     void cleanup()
     {
         m_delegate.reset();
         m_store.reset();
+        m_updater.reset();
+        m_releases.reset();
         m_fixture.reset();
     }
 
@@ -106,15 +112,18 @@ private Q_SLOTS:
     {
         int made = 0;
         bool menuBeforeStore = false;
-        m_delegate = std::make_unique<ZorvikNativeAppDelegate>([&]() -> ZorvikStore& {
-            ++made;
-            const QWidgetList windows = QApplication::topLevelWidgets();
-            menuBeforeStore = !m_delegate->window() &&
-                              std::any_of(windows.begin(), windows.end(),
-                                          [](QWidget* w) { return qobject_cast<QMenuBar*>(w) != nullptr; });
-            m_store = m_fixture->makeStore();
-            return *m_store;
-        });
+        m_delegate = std::make_unique<ZorvikNativeAppDelegate>(
+            [&]() -> ZorvikStore& {
+                ++made;
+                const QWidgetList windows = QApplication::topLevelWidgets();
+                menuBeforeStore =
+                    !m_delegate->window() && std::any_of(windows.begin(), windows.end(), [](QWidget* w) {
+                        return qobject_cast<QMenuBar*>(w) != nullptr;
+                    });
+                m_store = m_fixture->makeStore();
+                return *m_store;
+            },
+            *m_updater, m_notifier);
         QCOMPARE(made, 0);
         m_delegate->applicationDidFinishLaunching();
         QCOMPARE(made, 1);
@@ -455,12 +464,15 @@ private:
     void launch()
     {
         m_store = m_fixture->makeStore();
-        m_delegate = std::make_unique<ZorvikNativeAppDelegate>(*m_store);
+        m_delegate = std::make_unique<ZorvikNativeAppDelegate>(*m_store, *m_updater, m_notifier);
         m_delegate->applicationDidFinishLaunching();
     }
     QString socketPath() const { return m_fixture->dir.filePath(u"instance"_qs); }
 
     std::unique_ptr<ViewFixture> m_fixture;
+    std::unique_ptr<UpdaterFixture> m_releases;
+    std::unique_ptr<NativeUpdater> m_updater;
+    NativeNotifier m_notifier{[] { return true; }};
     std::unique_ptr<ZorvikStore> m_store;
     std::unique_ptr<ZorvikNativeAppDelegate> m_delegate;
 };

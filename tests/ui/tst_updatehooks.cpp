@@ -3,6 +3,7 @@
 #include "../update/UpdaterFixture.h"
 #include "TestSupport.h"
 #include "ViewFixture.h"
+#include "core/NativeNotifier.h"
 #include "ui/community/SettingsSheet.h"
 #include "ui/shell/app/ZorvikMainWindow.h"
 #include "ui/shell/app/ZorvikNativeAppDelegate.h"
@@ -30,16 +31,17 @@ struct LaunchHarness
     UpdaterFixture releases{f.server};
     std::unique_ptr<NativeUpdater> updater = releases.makeUpdater();
     std::unique_ptr<ZorvikStore> store;
+    NativeNotifier notifier{[] { return true; }};
     ZorvikNativeAppDelegate delegate{[this]() -> ZorvikStore& {
-        store = f.makeStore();
-        return *store;
-    }};
+                                         store = f.makeStore();
+                                         return *store;
+                                     },
+                                     *updater, notifier};
 
     LaunchHarness()
     {
         QSettings().remove(ZorvikMainWindow::frameSettingsKey());
         SettingsSheet::setUpdater(updater.get());
-        delegate.useUpdater(*updater);
     }
     ~LaunchHarness() { SettingsSheet::setUpdater(nullptr); }
 

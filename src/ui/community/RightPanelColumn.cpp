@@ -232,11 +232,6 @@ QLineEdit* RightPanelColumn::searchField() const
     return m_query->lineEdit();
 }
 
-QWidget* RightPanelColumn::currentPage() const
-{
-    return m_pages->currentWidget();
-}
-
 template <typename Card> QList<Card*> RightPanelColumn::shown(const QVBoxLayout* column) const
 {
     QList<Card*> out;

@@ -33,8 +33,6 @@ public:
     QList<MemberRow*> memberRows() const;
     QList<MessageCard*> pinCards() const;
     QList<MessageCard*> resultCards() const;
-    // The page shown for the current mode (none: an empty page).
-    QWidget* currentPage() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -15,7 +15,6 @@ class AttachmentChipItem : public QWidget
 public:
     explicit AttachmentChipItem(const ZorvikAttachment& attachment, QWidget* parent = nullptr);
 
-    const QString& attachmentId() const { return m_id; }
     SymbolButton* removeButton() const { return m_remove; }
     QString nameText() const;
 

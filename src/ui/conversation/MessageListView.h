@@ -40,7 +40,6 @@ public:
     bool isScrollAnimating() const;
     QPushButton* olderButton() const { return m_olderButton; }
     QString selectedText() const;
-    qsizetype laidOutRowCount() const { return m_laidOut; }
     bool picturesLoading() const;
 
 protected:
@@ -69,7 +68,6 @@ private:
     };
     struct Selection
     {
-        QString messageId;
         qsizetype index = -1;
         int anchor = 0;
         int cursor = 0;
@@ -105,7 +103,6 @@ private:
     std::optional<std::pair<qsizetype, RowHit>> hitAt(const QPoint& viewportPos);
     void updateHover(const QPoint& viewportPos);
     void activate(qsizetype index, const RowHit& hit);
-    qsizetype indexOfId(const QString& id) const;
 
     ZorvikStore& m_store;
     std::vector<Row> m_rows;

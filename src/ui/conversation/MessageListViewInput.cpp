@@ -62,15 +62,6 @@ QString MessageListView::selectedText() const
     return m_rows[size_t(m_selection->index)].view->msg().content.mid(start, end - start);
 }
 
-qsizetype MessageListView::indexOfId(const QString& id) const
-{
-    for (qsizetype i = 0; i < rowCount(); ++i) {
-        if (m_rows[size_t(i)].view->msg().id == id)
-            return i;
-    }
-    return -1;
-}
-
 std::optional<std::pair<qsizetype, RowHit>> MessageListView::hitAt(const QPoint& pos)
 {
     if (m_rows.empty())
@@ -132,8 +123,7 @@ void MessageListView::mousePressEvent(QMouseEvent* event)
     const bool hadSelection = m_selection.has_value();
     m_selection.reset();
     if (hit && hit->second.kind == RowHit::Kind::text) {
-        m_selection = Selection{m_rows[size_t(hit->first)].view->msg().id, hit->first,
-                                hit->second.textPosition, hit->second.textPosition};
+        m_selection = Selection{hit->first, hit->second.textPosition, hit->second.textPosition};
         m_selecting = true;
     }
     if (hadSelection)

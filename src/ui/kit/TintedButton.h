@@ -37,7 +37,6 @@ public:
     QString symbol() const { return m_symbol; }
     // A small chevron at the trailing edge, for a button that opens a menu.
     void setMenuIndicator(bool shown);
-    bool hasMenuIndicator() const { return m_menuIndicator; }
     void setPadding(const QMargins& padding);
     void setCornerRadius(qreal radius);
 

@@ -31,12 +31,14 @@ QString ellipsized(const char* title)
 
 } // namespace
 
-ZorvikNativeAppDelegate::ZorvikNativeAppDelegate(std::function<ZorvikStore&()> store, QObject* parent)
-    : QObject(parent), m_storeSource(std::move(store))
+ZorvikNativeAppDelegate::ZorvikNativeAppDelegate(std::function<ZorvikStore&()> store, NativeUpdater& updater,
+                                                 NativeNotifier& notifier, QObject* parent)
+    : QObject(parent), m_storeSource(std::move(store)), m_updater(updater), m_notifier(notifier)
 {}
 
-ZorvikNativeAppDelegate::ZorvikNativeAppDelegate(ZorvikStore& store, QObject* parent)
-    : ZorvikNativeAppDelegate([&store]() -> ZorvikStore& { return store; }, parent)
+ZorvikNativeAppDelegate::ZorvikNativeAppDelegate(ZorvikStore& store, NativeUpdater& updater,
+                                                 NativeNotifier& notifier, QObject* parent)
+    : ZorvikNativeAppDelegate([&store]() -> ZorvikStore& { return store; }, updater, notifier, parent)
 {}
 
 ZorvikNativeAppDelegate::~ZorvikNativeAppDelegate() = default;
@@ -51,7 +53,7 @@ void ZorvikNativeAppDelegate::applicationDidFinishLaunching()
     QMenuBar* menu = buildMainMenu();
     // A modal window blocks the menu bar's window; its commands go along to every modal window.
     qApp->installEventFilter(this);
-    NativeNotifier::shared().requestAuthorization();
+    m_notifier.requestAuthorization();
 
     m_store = &m_storeSource();
     m_root = new ZorvikRootView(*m_store);
@@ -72,11 +74,11 @@ void ZorvikNativeAppDelegate::applicationDidFinishLaunching()
     bringWindowForward();
 
     // The launch task: the first silent update check follows the bootstrap, whatever its outcome.
-    NativeUpdater* checker = &updater();
+    NativeUpdater* checker = &m_updater;
     QCoro::connect(m_store->bootstrap(), checker, [checker] { checker->checkForUpdates(true); });
     m_updateTimer = new QTimer(this);
     m_updateTimer->setInterval(updateCheckIntervalMs);
-    connect(m_updateTimer, &QTimer::timeout, this, [this] { updater().checkForUpdates(true); });
+    connect(m_updateTimer, &QTimer::timeout, this, [this] { m_updater.checkForUpdates(true); });
     m_updateTimer->start();
 }
 
@@ -105,17 +107,7 @@ bool ZorvikNativeAppDelegate::applicationShouldHandleReopen(bool hasVisibleWindo
 void ZorvikNativeAppDelegate::triggerManualUpdate()
 {
     m_store->setShowSettingsSheet(true);
-    updater().checkForUpdates(false);
-}
-
-void ZorvikNativeAppDelegate::useUpdater(NativeUpdater& updater)
-{
-    m_updater = &updater;
-}
-
-NativeUpdater& ZorvikNativeAppDelegate::updater()
-{
-    return m_updater ? *m_updater : NativeUpdater::shared();
+    m_updater.checkForUpdates(false);
 }
 
 void ZorvikNativeAppDelegate::openPreferences()

@@ -12,6 +12,7 @@ class QKeySequence;
 class QMenu;
 class QMenuBar;
 class QTimer;
+class NativeNotifier;
 class NativeUpdater;
 class SingleInstance;
 class ZorvikMainWindow;
@@ -26,9 +27,12 @@ class ZorvikNativeAppDelegate : public QObject
     Q_OBJECT
 public:
     // The store is obtained during launch, after the menu and the notification request: creating the
-    // root view is its first use.
-    explicit ZorvikNativeAppDelegate(std::function<ZorvikStore&()> store, QObject* parent = nullptr);
-    explicit ZorvikNativeAppDelegate(ZorvikStore& store, QObject* parent = nullptr);
+    // root view is its first use. The updater serves the launch's check, the timer and the menu; it
+    // and the notifier must outlive the delegate.
+    ZorvikNativeAppDelegate(std::function<ZorvikStore&()> store, NativeUpdater& updater,
+                            NativeNotifier& notifier, QObject* parent = nullptr);
+    ZorvikNativeAppDelegate(ZorvikStore& store, NativeUpdater& updater, NativeNotifier& notifier,
+                            QObject* parent = nullptr);
     ~ZorvikNativeAppDelegate() override;
 
     // The launch sequence; runs once, from the event loop.
@@ -43,9 +47,6 @@ public:
     void toggleMuteShortcut();
     void toggleDeafenShortcut();
 
-    // The updater the launch, the timer and the menu use: NativeUpdater::shared() unless given
-    // before launch (tests).
-    void useUpdater(NativeUpdater& updater);
     QTimer* updateTimer() const { return m_updateTimer; }
 
     // Later starts of the program hand their URLs over this channel.
@@ -68,13 +69,13 @@ private:
     void bringWindowForward();
     void showAboutPanel();
     static void sendToFocusWidget(const char* method);
-    NativeUpdater& updater();
 
     std::function<ZorvikStore&()> m_storeSource;
     ZorvikStore* m_store = nullptr; // from launch on
     QList<QAction*> m_commands;     // every menu command with a key equivalent
     std::unique_ptr<ZorvikMainWindow> m_window;
     ZorvikRootView* m_root = nullptr; // owned by the window
-    NativeUpdater* m_updater = nullptr;
+    NativeUpdater& m_updater;
+    NativeNotifier& m_notifier;
     QTimer* m_updateTimer = nullptr; // silent update checks, from launch on
 };
