@@ -19,12 +19,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("allowed");
         // getent reaches both families of lookups: "ahosts" getaddrinfo, "hosts" gethostbyname2.
-        QTest::newRow("server host") << "ahosts" << "zorvik.example" << false;
-        QTest::newRow("server host, old call") << "hosts" << "zorvik.example" << false;
-        QTest::newRow("single label") << "ahosts" << "updates" << false;
-        QTest::newRow("loopback name") << "ahosts" << "localhost" << true;
-        QTest::newRow("IPv4 loopback") << "ahosts" << "127.0.0.1" << true;
-        QTest::newRow("IPv6 loopback") << "hosts" << "::1" << true;
+        QTest::newRow("server host") << "ahosts"
+                                     << "zorvik.example" << false;
+        QTest::newRow("server host, old call") << "hosts"
+                                               << "zorvik.example" << false;
+        QTest::newRow("single label") << "ahosts"
+                                      << "updates" << false;
+        QTest::newRow("loopback name") << "ahosts"
+                                       << "localhost" << true;
+        QTest::newRow("IPv4 loopback") << "ahosts"
+                                       << "127.0.0.1" << true;
+        QTest::newRow("IPv6 loopback") << "hosts"
+                                       << "::1" << true;
     }
     void lookups()
     {

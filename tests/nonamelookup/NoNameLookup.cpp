@@ -26,8 +26,7 @@ bool isLoopbackOrNumeric(const char* name)
 
 void refuse(const char* function, const char* name)
 {
-    std::fprintf(stderr,
-                 "\n*** %s(\"%s\"): tests may reach loopback only; this name lookup ends the test.\n",
+    std::fprintf(stderr, "\n*** %s(\"%s\"): tests may reach loopback only; this name lookup ends the test.\n",
                  function, name);
     std::fflush(stderr);
     std::abort();
@@ -51,7 +50,8 @@ int getaddrinfo(const char* node, const char* service, const addrinfo* hints, ad
 {
     if (!isLoopbackOrNumeric(node))
         refuse("getaddrinfo", node);
-    static const auto real = next<int (*)(const char*, const char*, const addrinfo*, addrinfo**)>("getaddrinfo");
+    static const auto real =
+        next<int (*)(const char*, const char*, const addrinfo*, addrinfo**)>("getaddrinfo");
     return real(node, service, hints, result);
 }
 

@@ -50,20 +50,4 @@ inline void followTheme(QWidget& widget, ZorvikStore& store)
                      [&widget, &store] { widget.setPalette(ZorvikPalette::forTheme(store.theme())); });
 }
 
-// The data rows of a screenshot test: the dark theme most people use and the one light theme.
-inline void addScreenshotThemes()
-{
-    QTest::addColumn<ZorvikTheme>("theme");
-    QTest::newRow("graphite") << ZorvikTheme(ZorvikTheme::graphite);
-    QTest::newRow("paper") << ZorvikTheme(ZorvikTheme::paper);
-}
-
-// Saves what the widget shows to <build>/screenshots/<name>.png.
-inline void saveScreenshot(QWidget& widget, const QString& name)
-{
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
-    QDir().mkpath(folder);
-    QVERIFY(widget.grab().save(folder + u'/' + name + QStringLiteral(".png")));
-}
-
 } // namespace zorvik::test

@@ -73,14 +73,6 @@ struct AuthScreenHarness
     {
         return waitUntil([this] { return !submit()->isBusy(); });
     }
-
-    void saveScreenshot(const QString& name)
-    {
-        const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
-        QDir().mkpath(dir);
-        QTest::qWait(20); // nested layouts settle over more than one round of posted events
-        window.grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
-    }
 };
 
 } // namespace
@@ -93,7 +85,7 @@ class tst_Auth : public QObject
 private Q_SLOTS:
     void signInLeadsToWorkspaceAndRedeemsInvite()
     {
-        StoreFixture f;
+        ViewFixture f; // the workspace's pictures load from the test server
         auto store = f.makeStore();
         QString serverId;
         for (const auto& server : f.server.workspace().servers()) {
@@ -237,21 +229,19 @@ private Q_SLOTS:
         h.window.resize(860, 560);
         QTest::mouseClick(h.tab("registerTab"), Qt::LeftButton);
         h.store->setAuthError(QStringLiteral("Dieser Benutzername ist bereits vergeben."));
-        QTest::qWait(20);
         QWidget* card = h.screen->findChild<QWidget*>(QStringLiteral("authCard"));
         QVERIFY(card);
-        QCOMPARE(card->size(), QSize(410, card->sizeHint().height()));
+        // Nested layouts settle over more than one round of posted events.
+        QTRY_COMPARE(card->size(), QSize(410, card->sizeHint().height()));
         for (const char* name :
              {"usernameField", "displayNameField", "emailField", "passwordField", "inviteField"})
             QVERIFY2(h.edit(name)->height() >= h.edit(name)->sizeHint().height(), name);
-        h.saveScreenshot(QStringLiteral("auth-register-smallest"));
         // The rest of the card is a scroll away.
         auto* scroll = h.screen->findChild<QScrollArea*>();
         QVERIFY(scroll && scroll->verticalScrollBar()->isVisible());
         scroll->ensureWidgetVisible(h.submit());
         const QRect submit(h.submit()->mapTo(scroll->viewport(), QPoint(0, 0)), h.submit()->size());
         QVERIFY(scroll->viewport()->rect().contains(submit));
-        h.saveScreenshot(QStringLiteral("auth-register-smallest-scrolled"));
     }
 
     void submitEnabling_data()
@@ -454,31 +444,6 @@ private Q_SLOTS:
         QCOMPARE(h.store->theme(), ZorvikTheme::paper);
         QVERIFY(state(h.swatch(ZorvikTheme::paper)).checked);
         QVERIFY(!state(h.swatch(ZorvikTheme::slate)).checked);
-    }
-
-    void screenshots()
-    {
-        {
-            AuthScreenHarness h;
-            h.store->setAuthError(QStringLiteral("Benutzername oder Passwort falsch."));
-            h.type("usernameField", QStringLiteral("anna"));
-            h.type("passwordField", QStringLiteral("geheim"));
-            h.saveScreenshot(QStringLiteral("auth-graphite"));
-            ScriptedAnswer slow =
-                ScriptedAnswer::error(401, QStringLiteral("Benutzername oder Passwort falsch."));
-            slow.delayMs = 300;
-            h.f.server.script(QStringLiteral("POST"), loginPath, slow);
-            QTest::mouseClick(h.submit(), Qt::LeftButton);
-            h.saveScreenshot(QStringLiteral("auth-graphite-busy"));
-            QVERIFY(h.waitUntilIdle());
-        }
-        {
-            AuthScreenHarness h;
-            h.store->setTheme(ZorvikTheme::paper);
-            h.saveScreenshot(QStringLiteral("auth-paper"));
-            QTest::mouseClick(h.tab("registerTab"), Qt::LeftButton);
-            h.saveScreenshot(QStringLiteral("auth-paper-register"));
-        }
     }
 };
 

@@ -168,8 +168,6 @@ private Q_SLOTS:
         u.status = QStringLiteral("idle");
         UserAvatarView avatar(u, 48, true);
         avatar.show();
-        saveScreenshot(avatar, QStringLiteral("avatar-") +
-                                   QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'));
         const QImage image = render(avatar);
         QVERIFY(near(image.pixelColor(24, 4), expected)); // inside the circle, above the initials
         QCOMPARE(image.pixelColor(1, 1).alpha(), 0);      // outside the circle
@@ -238,7 +236,7 @@ private Q_SLOTS:
         // The slow answer for the abandoned URL lands later and must not win.
         QVERIFY(
             waitUntil([&] { return server.requestsTo(u"GET"_qs, u"/uploads/langsam.png"_qs).size() == 1; }));
-        QTest::qWait(600);
+        QVERIFY(waitUntil([] { return RemoteImageLoader::loadsInFlight() == 0; }));
         QVERIFY(near(render(view).pixelColor(20, 20), QColor(Qt::cyan)));
 
         view.setUrlString(QString());

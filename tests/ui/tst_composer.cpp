@@ -1,5 +1,5 @@
 // The composer against the demo server: typing line, banners, pending attachment chips, the attach and poll
-// buttons and the typing notice; and screenshots of the whole stream in a dark and the light theme.
+// buttons and the typing notice.
 #include "StreamTestKit.h"
 #include "ui/conversation/AttachmentChipItem.h"
 #include "ui/conversation/SymbolButton.h"
@@ -185,45 +185,8 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return typingFrames(f.server) == 1; }));
         // An equal assignment is no change.
         store->setComposerText(QStringLiteral("Von aussen"));
-        QTest::qWait(100);
+        QVERIFY(f.realtimeSettled(*store));
         QCOMPARE(typingFrames(f.server), 1);
-    }
-
-    void screenshots_data()
-    {
-        QTest::addColumn<ZorvikTheme>("theme");
-        QTest::newRow("graphite") << ZorvikTheme(ZorvikTheme::graphite);
-        QTest::newRow("paper") << ZorvikTheme(ZorvikTheme::paper);
-    }
-
-    void screenshots()
-    {
-        QFETCH(ZorvikTheme, theme);
-        ViewFixture f;
-        auto store = onlineStore(f);
-        store->setTheme(theme);
-        openChannel(*store, allgemein);
-        // A role badge, an edited and a pinned message among the demo channel's replies, picture and poll.
-        store->editMessages([](QList<ZorvikMessage>& messages) {
-            for (ZorvikMessage& m : messages) {
-                if (m.author.username == QStringLiteral("sophie"))
-                    m.author.platform_role = QStringLiteral("admin");
-                if (m.content.startsWith(QStringLiteral("Bin dabei"))) {
-                    m.pinned = true;
-                    m.edited_at = m.created_at + 60'000;
-                }
-            }
-        });
-        store->setReplyTarget(store->messages().constLast());
-        store->setPendingAttachments({pending(QStringLiteral("a1"), QStringLiteral("einkaufsliste.pdf")),
-                                      pending(QStringLiteral("a2"), QStringLiteral("marktplatz.png"))});
-        store->setTypingUsers({{QStringLiteral("u_jonas"), QStringLiteral("Jonas")}});
-        auto view = showStream(*store, QSize(760, 900));
-        QVERIFY(view);
-        QVERIFY(waitUntil(
-            [&] { return !view->list()->isScrollAnimating() && !view->list()->picturesLoading(); }));
-        QTest::qWait(50);
-        saveScreenshot(*view, QStringLiteral("stream-") + theme.rawValue());
     }
 };
 

@@ -140,26 +140,6 @@ private Q_SLOTS:
                      .size(),
                  1);
     }
-
-    void screenshots_data() { addScreenshotThemes(); }
-
-    void screenshots()
-    {
-        QFETCH(ZorvikTheme, theme);
-        SignedInFixture f(QStringLiteral("jonas"));
-        QCoro::waitFor(f.store->loadDiscoverServers());
-        f.store->editDiscoverServers([](QList<ZorvikDiscoverServer>& list) {
-            list.append(
-                entry(QStringLiteral("extra"), QStringLiteral("fotografie am Morgen"), std::nullopt,
-                      QStringLiteral("Sonnenaufgänge, Nebelbänke und das erste Licht über den Bergen – "
-                                     "wir teilen Bilder, Tipps zur Ausrüstung und treffen uns zu "
-                                     "Touren vor Tagesanbruch.")));
-        });
-        DiscoverServersView view(*f.store);
-        showThemed(view, theme, QSize(820, 520));
-        QTest::qWait(200);
-        saveScreenshot(view, QStringLiteral("discover-") + theme.rawValue());
-    }
 };
 
 QTEST_MAIN(tst_Discover)

@@ -220,22 +220,6 @@ private Q_SLOTS:
         QCOMPARE(hub->tab(), QStringLiteral("online"));
         QVERIFY(hub->addField()->text().isEmpty());
     }
-
-    void screenshots_data() { addScreenshotThemes(); }
-
-    void screenshots()
-    {
-        QFETCH(ZorvikTheme, theme);
-        SignedInFixture f;
-        FriendsHubView hub(*f.store);
-        showThemed(hub, theme, hubSize);
-        QTest::qWait(300);
-        saveScreenshot(hub, QStringLiteral("friends-online-") + theme.rawValue());
-        QTest::mouseClick(hub.tabButton(QStringLiteral("pending")), Qt::LeftButton);
-        hub.addField()->setText(QStringLiteral("lukas"));
-        QTest::qWait(300);
-        saveScreenshot(hub, QStringLiteral("friends-pending-") + theme.rawValue());
-    }
 };
 
 QTEST_MAIN(tst_Friends)

@@ -284,7 +284,8 @@ private Q_SLOTS:
         // What the application's launch does right after creating the store.
         store.bootstrap();
 
-        QTest::qWait(1500);
+        // The window keeps ticking and painting while the keyring takes its time.
+        waitUntil([&] { return alive.ticks >= 30 && alive.paints >= 10; }, 1500);
         QVERIFY2(alive.ticks >= 30, QByteArray::number(alive.ticks));
         QVERIFY2(alive.paints >= 10, QByteArray::number(alive.paints));
         QVERIFY(store.isBootstrapping());

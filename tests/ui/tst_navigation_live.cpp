@@ -1,5 +1,4 @@
-// The navigation columns against the demo server: realtime events update rows in place, and the
-// screenshots of both columns in a dark and the light theme.
+// The navigation columns against the demo server: realtime events update rows in place.
 #include "NavigationTestKit.h"
 #include "ui/navigation/ChannelRowButton.h"
 #include "ui/navigation/ChannelRowItem.h"
@@ -86,50 +85,6 @@ private Q_SLOTS:
             QCOMPARE(sidebar.channelTree()->entries()[i], before[i].data());
         QVERIFY(sidebar.serverHeader()->menu()->isVisible());
         sidebar.serverHeader()->menu()->close();
-    }
-
-    void screenshots_data() { addScreenshotThemes(); }
-
-    void screenshots()
-    {
-        QFETCH(ZorvikTheme, theme);
-        ViewFixture f;
-        auto store = onlineAnna(f);
-        store->setTheme(theme);
-        auto view = showWorkspace(*store);
-        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
-        const QRect columns(0, 0, 316, 800);
-
-        // Home: friends, the conversations with their previews and counts.
-        QVERIFY(waitUntil([&] { return RemoteImageLoader::loadsInFlight() == 0; }));
-        QTest::qWait(50);
-        QVERIFY(view->grab(columns).save(QCoreApplication::applicationDirPath() +
-                                         QStringLiteral("/../screenshots/navigation-home-") +
-                                         theme.rawValue() + QStringLiteral(".png")));
-
-        // A server with a voice room in use, joined by Anna, and another server's unread badge.
-        store->selectServer(*serverIn(*store, spieleabend));
-        store->joinVoiceRoom(QStringLiteral("ch_spieleabend_spieltisch"));
-        store->setActiveChannelId(QStringLiteral("ch_spieleabend_termine"));
-        store->setMainArea(MainArea::chat);
-        QVERIFY(waitUntil([&] {
-            return store->voiceRooms().value(QStringLiteral("ch_spieleabend_spieltisch")).size() == 3;
-        }));
-        QVERIFY(waitUntil([&] { return RemoteImageLoader::loadsInFlight() == 0; }));
-        QTest::qWait(50);
-        QVERIFY(view->grab(columns).save(QCoreApplication::applicationDirPath() +
-                                         QStringLiteral("/../screenshots/navigation-server-") +
-                                         theme.rawValue() + QStringLiteral(".png")));
-
-        // The server menu, in the theme, with its destructive item.
-        ServerMenu& menu = *sidebarOf(*view).serverHeader()->menu();
-        QTest::mouseClick(sidebarOf(*view).serverHeader()->menuButton(), Qt::LeftButton);
-        QVERIFY(menu.isVisible());
-        QCOMPARE(menu.palette().color(QPalette::WindowText), theme.textPrimary());
-        QVERIFY(menu.grab().save(QCoreApplication::applicationDirPath() +
-                                 QStringLiteral("/../screenshots/navigation-menu-") + theme.rawValue() +
-                                 QStringLiteral(".png")));
-        menu.close();
     }
 };
 

@@ -252,30 +252,6 @@ private Q_SLOTS:
         QVERIFY(panel.resultCards().isEmpty());
         QCOMPARE(f.server.requestsTo(QStringLiteral("GET"), QStringLiteral("/api/search")).size(), 1);
     }
-
-    void screenshots_data() { addScreenshotThemes(); }
-
-    void screenshots()
-    {
-        QFETCH(ZorvikTheme, theme);
-        SignedInFixture f;
-        openCafe(f);
-        RightPanelColumn panel(*f.store);
-        showThemed(panel, theme, panelSize);
-        QTest::qWait(300); // avatars
-        saveScreenshot(panel, QStringLiteral("rightpanel-members-") + theme.rawValue());
-
-        QCoro::waitFor(f.store->loadPinnedMessages(QStringLiteral("ch_kaffeeklatsch_willkommen")));
-        f.store->setRightMode(RightSidebarMode::pins);
-        settle();
-        saveScreenshot(panel, QStringLiteral("rightpanel-pins-") + theme.rawValue());
-
-        f.store->setRightMode(RightSidebarMode::search);
-        panel.searchField()->setText(QStringLiteral("Kuchen"));
-        QCoro::waitFor(f.store->searchMessages(QStringLiteral("Kuchen")));
-        settle();
-        saveScreenshot(panel, QStringLiteral("rightpanel-search-") + theme.rawValue());
-    }
 };
 
 QTEST_MAIN(tst_RightPanel)

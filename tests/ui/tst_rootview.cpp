@@ -82,7 +82,6 @@ private Q_SLOTS:
         // Logo above the spinner, 14 apart, both centred.
         QCOMPARE(spinner->y() - (logo->y() + logo->height()), 14);
         QCOMPARE(logo->geometry().center().x(), root.width() / 2 - 1 + (logo->width() % 2));
-        saveScreenshot(root, QStringLiteral("splash"));
 
         // Signed out: no session, so bootstrap ends on the sign-in screen.
         QCoro::waitFor(store->bootstrap());
@@ -172,8 +171,7 @@ private Q_SLOTS:
         QVERIFY(!store->incomingCallChannelId());
         QVERIFY(!banner->isVisible());
         QCOMPARE(store->mainArea(), before);
-        QVERIFY(waitUntil([&] { return !receivedOfType(m_fixture->server, u"call_decline"_qs).isEmpty(); }));
-        QTest::qWait(200);
+        QVERIFY(m_fixture->realtimeSettled(*store));
         const QList<QJsonObject> declines = receivedOfType(m_fixture->server, u"call_decline"_qs);
         QCOMPARE(declines.size(), 1);
         QCOMPARE(declines.first(),
@@ -277,16 +275,13 @@ private Q_SLOTS:
         store->setIncomingCallTitle(QStringLiteral("Mehmet ruft an"));
         store->setIncomingCallChannelId(QStringLiteral("dm-mehmet"));
         store->showToast(QStringLiteral("Einladungslink kopiert."));
-        QTest::qWait(50);
         // The toast sits below the banner without touching it.
-        QVERIFY(root.toast()->cardRect().translated(root.toast()->pos()).top() >
-                root.callBanner()->cardRect().translated(root.callBanner()->pos()).bottom());
-        saveScreenshot(root, QStringLiteral("root-banner-toast"));
+        QTRY_VERIFY(root.toast()->cardRect().translated(root.toast()->pos()).top() >
+                    root.callBanner()->cardRect().translated(root.callBanner()->pos()).bottom());
 
         store->setLightboxUrl(QStringLiteral("/uploads/berg.png"));
         QVERIFY(waitUntil([&] { return root.lightbox()->picture()->hasPicture(); }));
         QCOMPARE(root.childAt(root.width() / 2, root.height() - 20), root.lightbox());
-        saveScreenshot(root, QStringLiteral("root-lightbox"));
     }
 
     void longTextsWrapInsideTheWindow()
@@ -305,7 +300,9 @@ private Q_SLOTS:
         store->setIncomingCallTitle(title);
         store->setIncomingCallChannelId(QStringLiteral("c-lang"));
         store->showToast(toast);
-        QTest::qWait(20);
+        // Placed once the banner's and the toast's layouts have settled.
+        QTRY_VERIFY(root.toast()->cardRect().translated(root.toast()->pos()).top() >
+                    root.callBanner()->cardRect().translated(root.callBanner()->pos()).bottom());
 
         const QRect window = root.rect().marginsRemoved(QMargins(16, 0, 16, 0));
         const QRectF toastCard = root.toast()->cardRect().translated(root.toast()->pos());
@@ -322,7 +319,6 @@ private Q_SLOTS:
             QVERIFY(label->height() >= 2 * label->fontMetrics().height());
             QVERIFY(label->height() >= label->heightForWidth(label->width()));
         }
-        saveScreenshot(root, QStringLiteral("root-long-toast"));
     }
 
     void paletteFollowsTheTheme()

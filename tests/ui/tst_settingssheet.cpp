@@ -171,14 +171,12 @@ private Q_SLOTS:
     {
         SheetHarness h;
         SettingsSheet* sheet = h.open();
-        QTest::qWait(30);
-        QCOMPARE(widgetTheme(sheet), ZorvikTheme(ZorvikTheme::graphite));
+        QTRY_COMPARE(widgetTheme(sheet), ZorvikTheme(ZorvikTheme::graphite));
         auto* graphite = child<TintedButton>(sheet, "theme-graphite");
         auto* paper = child<TintedButton>(sheet, "theme-paper");
         QCOMPARE(graphite->text(), QStringLiteral("Graphite"));
         QCOMPARE(graphite->tint(), ZorvikTheme(ZorvikTheme::graphite).accent());
         QVERIFY(paper->tint().alphaF() < 0.5);
-        saveScreenshot(*h.dialog(), QStringLiteral("settingssheet-graphite"));
 
         QTest::mouseClick(paper, Qt::LeftButton);
         QCOMPARE(h.store->theme(), ZorvikTheme(ZorvikTheme::paper));
@@ -186,8 +184,6 @@ private Q_SLOTS:
         QCOMPARE(paper->tint(), ZorvikTheme(ZorvikTheme::paper).accent());
         QVERIFY(graphite->tint().alphaF() < 0.5);
         QCOMPARE(h.f.userDefaults->value(QStringLiteral("zorvik_theme")).toString(), QStringLiteral("paper"));
-        QTest::qWait(30);
-        saveScreenshot(*h.dialog(), QStringLiteral("settingssheet-paper"));
 
         // The chosen theme again changes nothing.
         const QImage before = h.dialog()->grab().toImage();
@@ -214,15 +210,11 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return status->text() == QStringLiteral("Update 5.0.1 verfügbar"); }));
         QVERIFY(shown(sheet, "installButton"));
         QVERIFY(!shown(sheet, "checkButton"));
-        QTest::qWait(30);
-        saveScreenshot(*h.dialog(), QStringLiteral("settingssheet-update-found"));
 
         clickButton(sheet, "installButton");
         QCOMPARE(status->text(), QStringLiteral("Lade Update 5.0.1 \u2026"));
         QVERIFY(waitUntil([&] { return status->text().startsWith(QStringLiteral("Bereit in ")); }));
         QVERIFY(h.sheetShown()); // neither button closes the sheet
-        QTest::qWait(30);
-        saveScreenshot(*h.dialog(), QStringLiteral("settingssheet-ready"));
     }
 
     void closeButtonDismisses()

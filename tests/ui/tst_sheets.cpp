@@ -79,7 +79,6 @@ void checkOpenList(QWidget* sheet, ZorvikTheme theme)
                  24,
              qPrintable(highlight.name()));
     QVERIFY(current.height() >= QFontMetrics(picker->font()).height() + 8); // not a cramped menu
-    saveScreenshot(*list->window(), QStringLiteral("sheet-server-list-%1").arg(theme.rawValue()));
     picker->hidePopup();
 }
 
@@ -419,7 +418,6 @@ private Q_SLOTS:
         const QString name = QTest::currentDataTag();
         QVERIFY(accentTinted(ZorvikTheme::graphite));
         checkOpenList(shown, ZorvikTheme::graphite);
-        saveScreenshot(*shown, QStringLiteral("sheet-%1-graphite").arg(name));
         m_store->setTheme(ZorvikTheme::paper);
         QVERIFY(accentTinted(ZorvikTheme::paper));
         checkOpenList(shown, ZorvikTheme::paper);
@@ -428,7 +426,6 @@ private Q_SLOTS:
             QTest::mouseClick(toggle, Qt::LeftButton);
         if (auto* picker = shown->findChild<SegmentedControl*>())
             QTest::mouseClick(picker->segment(QStringLiteral("voice")), Qt::LeftButton);
-        saveScreenshot(*shown, QStringLiteral("sheet-%1-paper").arg(name));
     }
 
 private:

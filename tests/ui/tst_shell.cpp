@@ -244,13 +244,11 @@ private Q_SLOTS:
         m_store->setTheme(theme);
         QMenuBar* bar = m_delegate->window()->menuBar();
         const QImage shot = bar->grab().toImage();
-        saveScreenshot(*bar, u"menubar-"_qs + theme.rawValue());
         // The drop-down menus draw with the same palette.
         QMenu* menu = bar->actions().at(2)->menu();
         menu->popup(QPoint(0, 0));
         QVERIFY(QTest::qWaitForWindowExposed(menu));
         QCOMPARE(menu->palette().color(QPalette::WindowText), theme.textPrimary());
-        saveScreenshot(*menu, u"menu-"_qs + theme.rawValue());
         menu->hide();
         // The strongest contrast between the bar's background and any pixel of the "Bearbeiten" title.
         const QRect title = bar->actionGeometry(bar->actions().at(1)) & shot.rect();

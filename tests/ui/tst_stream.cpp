@@ -390,7 +390,7 @@ private Q_SLOTS:
                      (QStringList{QStringLiteral("Antworten"), QStringLiteral("Reagieren"),
                                   QStringLiteral("Anpinnen"), QStringLiteral("Text kopieren")}));
             menu->close();
-            QTest::qWait(0);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
         MessageContextMenu* menu = openMenu(list, index);
         QVERIFY(menu);

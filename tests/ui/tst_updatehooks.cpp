@@ -72,7 +72,9 @@ private Q_SLOTS:
         }
         h.delegate.applicationDidFinishLaunching();
         if (bootstrapStatus != 0) {
-            QTest::qWait(150);
+            // The bootstrap is out and its answer still pending: no check yet.
+            QVERIFY(waitUntil(
+                [&] { return !h.f.server.requestsTo(QStringLiteral("GET"), bootstrapPath).isEmpty(); }));
             QCOMPARE(h.releaseChecks(), 0);
         }
         QVERIFY(waitUntil([&] { return h.releaseChecks() == 1; }));

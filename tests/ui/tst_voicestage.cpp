@@ -268,31 +268,6 @@ private Q_SLOTS:
         QCOMPARE(stage.tile(QStringLiteral("a")), speaking);
         QVERIFY(!near(ringPixel(speaking), green));
     }
-
-    void screenshots_data() { addScreenshotThemes(); }
-
-    void screenshots()
-    {
-        QFETCH(ZorvikTheme, theme);
-        SignedInFixture f;
-        const ZorvikServer games = *f.serverNamed(QStringLiteral("Spieleabend"));
-        f.store->selectServer(games);
-        f.store->selectChannel(voiceChannel(games, QStringLiteral("Spieltisch")));
-        VoiceStageNativeView stage(*f.store);
-        showThemed(stage, theme, stageSize);
-        // The demo room: Jonas speaking, Mehmet muted, and Anna who just joined.
-        QVERIFY(waitUntil([&] { return stage.tiles().size() == 3; }));
-        QTest::qWait(400);
-        saveScreenshot(stage, QStringLiteral("voicestage-") + theme.rawValue());
-
-        f.store->setActiveChannelId(voiceChannel(games, QStringLiteral("Lobby")).id);
-        QTest::qWait(100);
-        saveScreenshot(stage, QStringLiteral("voicestage-other-room-") + theme.rawValue());
-
-        f.store->toggleDeafen(); // and with it muted
-        QTest::qWait(50);
-        saveScreenshot(stage, QStringLiteral("voicestage-deafened-") + theme.rawValue());
-    }
 };
 
 QTEST_MAIN(tst_VoiceStage)

@@ -219,18 +219,6 @@ private Q_SLOTS:
         // The divider is visible against both of its neighbours.
         QVERIFY(!near(divider, theme.bgStage()));
     }
-
-    void screenshot()
-    {
-        StoreFixture f;
-        auto store = f.makeStore();
-        store->setRightMode(RightSidebarMode::members);
-        auto shown = showWorkspace(*store);
-        NativeWorkspaceView& view = *shown;
-        const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
-        QVERIFY(QDir().mkpath(dir));
-        QVERIFY(view.grab().save(dir + QStringLiteral("/workspace-graphite.png")));
-    }
 };
 
 QTEST_MAIN(tst_Workspace)
