@@ -33,10 +33,10 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString tree = dir.filePath(QStringLiteral("install tree"));
         int exitCode = 0;
-        const QByteArray installed =
-            run(QStringLiteral(ZORVIK_CMAKE_COMMAND),
-                {QStringLiteral("--install"), QStringLiteral(ZORVIK_BINARY_DIR), QStringLiteral("--prefix"), tree},
-                &exitCode);
+        const QByteArray installed = run(QStringLiteral(ZORVIK_CMAKE_COMMAND),
+                                         {QStringLiteral("--install"), QStringLiteral(ZORVIK_BINARY_DIR),
+                                          QStringLiteral("--prefix"), tree},
+                                         &exitCode);
         QVERIFY2(exitCode == 0, installed.constData());
 
         // The executable at the top, the desktop entry with its link handler, the icon.
@@ -50,9 +50,11 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(tree + QStringLiteral("/share/icons/hicolor/scalable/apps/zorvik.svg")).isFile());
 
         // Nothing points back into the build: the tree runs from wherever it is unpacked.
-        const QByteArray dynamic = run(QStringLiteral("readelf"), {QStringLiteral("-d"), program.filePath()}, &exitCode);
+        const QByteArray dynamic =
+            run(QStringLiteral("readelf"), {QStringLiteral("-d"), program.filePath()}, &exitCode);
         QCOMPARE(exitCode, 0);
-        QVERIFY2(!dynamic.contains(ZORVIK_BINARY_DIR) && !dynamic.contains(ZORVIK_SOURCE_DIR), dynamic.constData());
+        QVERIFY2(!dynamic.contains(ZORVIK_BINARY_DIR) && !dynamic.contains(ZORVIK_SOURCE_DIR),
+                 dynamic.constData());
 
         ReleaseKey key;
         const QString keyFile = dir.filePath(QStringLiteral("release-key.pem"));
@@ -64,12 +66,15 @@ private Q_SLOTS:
         QVERIFY(printed.contains("public_key=" + key.publicBase64().toLatin1()));
         const QByteArray listed =
             run(QStringLiteral("python3"),
-                {QStringLiteral("-c"), QStringLiteral("import sys, zipfile; print('\\n'.join(zipfile.ZipFile(sys.argv[1]).namelist()))"),
+                {QStringLiteral("-c"),
+                 QStringLiteral(
+                     "import sys, zipfile; print('\\n'.join(zipfile.ZipFile(sys.argv[1]).namelist()))"),
                  archive},
                 &exitCode);
         QCOMPARE(exitCode, 0);
-        for (const char* name : {"Zorvik.app/zorvik", "Zorvik.app/SIGNATURE", "Zorvik.app/share/applications/zorvik.desktop",
-                                 "Zorvik.app/share/icons/hicolor/scalable/apps/zorvik.svg"})
+        for (const char* name :
+             {"Zorvik.app/zorvik", "Zorvik.app/SIGNATURE", "Zorvik.app/share/applications/zorvik.desktop",
+              "Zorvik.app/share/icons/hicolor/scalable/apps/zorvik.svg"})
             QVERIFY2(listed.split('\n').contains(name), name);
     }
 };

@@ -84,8 +84,8 @@ QImage landscape()
     painter.fillRect(image.rect(), sky);
     painter.setBrush(QColor(0x3E5641));
     painter.setPen(Qt::NoPen);
-    painter.drawPolygon(QPolygon({QPoint(0, 640), QPoint(320, 260), QPoint(560, 520), QPoint(760, 330),
-                                  QPoint(960, 640)}));
+    painter.drawPolygon(
+        QPolygon({QPoint(0, 640), QPoint(320, 260), QPoint(560, 520), QPoint(760, 330), QPoint(960, 640)}));
     return image;
 }
 
@@ -168,14 +168,14 @@ void shootWorkspace(Camera& camera, ZorvikTheme theme)
         QString dialog;
         QString name;
     };
-    for (const Sheet& sheet : {Sheet{&ZorvikStore::setShowSettingsSheet, QStringLiteral("settingsSheet"),
-                                     QStringLiteral("sheet-settings")},
-                               Sheet{&ZorvikStore::setShowCreateServerSheet, QStringLiteral("createServerSheet"),
-                                     QStringLiteral("sheet-create-server")},
-                               Sheet{&ZorvikStore::setShowCreateChannelSheet,
-                                     QStringLiteral("createChannelSheet"), QStringLiteral("sheet-create-channel")},
-                               Sheet{&ZorvikStore::setShowPollSheet, QStringLiteral("pollSheet"),
-                                     QStringLiteral("sheet-poll")}}) {
+    for (const Sheet& sheet :
+         {Sheet{&ZorvikStore::setShowSettingsSheet, QStringLiteral("settingsSheet"),
+                QStringLiteral("sheet-settings")},
+          Sheet{&ZorvikStore::setShowCreateServerSheet, QStringLiteral("createServerSheet"),
+                QStringLiteral("sheet-create-server")},
+          Sheet{&ZorvikStore::setShowCreateChannelSheet, QStringLiteral("createChannelSheet"),
+                QStringLiteral("sheet-create-channel")},
+          Sheet{&ZorvikStore::setShowPollSheet, QStringLiteral("pollSheet"), QStringLiteral("sheet-poll")}}) {
         (store.*sheet.show)(true);
         camera.shootSheet(*root, sheet.dialog, sheet.name);
         (store.*sheet.show)(false);
