@@ -174,8 +174,8 @@ QCoro::Task<std::optional<QImage>> LocalCache::fetchImage(QString urlStr)
     co_return downloaded;
 }
 
-LocalCache::Pictures::Pictures(QString imageDir, QString apiBase)
-    : imageDir(std::move(imageDir)), apiBase(std::move(apiBase)), memoryImages(memoryImageLimit)
+LocalCache::Pictures::Pictures(QString folder, QString base)
+    : imageDir(std::move(folder)), apiBase(std::move(base)), memoryImages(memoryImageLimit)
 {}
 
 std::optional<QString> LocalCache::Pictures::fullUrl(const QString& urlStr) const

@@ -48,7 +48,7 @@ private:
     // while a download or decode is under way leaves that fetch safe to finish.
     struct Pictures
     {
-        Pictures(QString imageDir, QString apiBase);
+        Pictures(QString folder, QString base);
         std::optional<QString> fullUrl(const QString& urlStr) const;
         QString imagePath(const QString& fullUrl) const;
         std::optional<QImage> remembered(const QString& fullUrl) const;

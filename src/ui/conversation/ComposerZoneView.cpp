@@ -52,8 +52,8 @@ ComposerZoneView::ComposerZoneView(ZorvikStore& store, QWidget* parent)
           new SymbolButton(QStringLiteral("chart.bar.xaxis"), 15, QStringLiteral("Abstimmung"), m_inputRow)),
       m_field(new QLineEdit(m_inputRow)),
       m_send(new SymbolButton(QStringLiteral("paperplane.fill"), 14, QStringLiteral("Senden"), m_inputRow)),
-      m_chooseFiles([](QWidget* parent) {
-          return QFileDialog::getOpenFileNames(parent, QStringLiteral("Datei anhängen"));
+      m_chooseFiles([](QWidget* owner) {
+          return QFileDialog::getOpenFileNames(owner, QStringLiteral("Datei anhängen"));
       })
 {
     auto* stack = new QVBoxLayout(this);

@@ -71,7 +71,7 @@ ZorvikRootView::ZorvikRootView(ZorvikStore& store, QWidget* parent)
     new SheetPresenter(
         store, &ZorvikStore::showSettingsSheet, &ZorvikStore::setShowSettingsSheet,
         &ZorvikStore::showSettingsSheetChanged, QStringLiteral("settingsSheet"),
-        [](ZorvikStore& s, QWidget* parent) { return new SettingsSheet(s, parent); }, this);
+        [](ZorvikStore& s, QWidget* owner) { return new SettingsSheet(s, owner); }, this);
     new SheetPresenter(store, &ZorvikStore::showCreateServerSheet, &ZorvikStore::setShowCreateServerSheet,
                        &ZorvikStore::showCreateServerSheetChanged, QStringLiteral("createServerSheet"),
                        sheetContent<CreateOrJoinServerSheet>, this);
