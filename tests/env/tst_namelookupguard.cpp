@@ -1,5 +1,6 @@
 // The guard every test runs under: a name lookup that could leave the machine ends the process,
 // loopback and numeric addresses pass.
+#include <QHostInfo>
 #include <QProcess>
 #include <QTest>
 
@@ -31,6 +32,7 @@ private Q_SLOTS:
                                        << "127.0.0.1" << true;
         QTest::newRow("IPv6 loopback") << "hosts"
                                        << "::1" << true;
+        QTest::newRow("own host name") << "ahosts" << QHostInfo::localHostName() << true;
     }
     void lookups()
     {

@@ -7,6 +7,7 @@
 #include <dlfcn.h>
 #include <netdb.h>
 #include <strings.h>
+#include <unistd.h>
 
 namespace {
 
@@ -16,6 +17,10 @@ bool isLoopbackOrNumeric(const char* name)
         return true;
     unsigned char address[sizeof(in6_addr)];
     if (inet_pton(AF_INET, name, address) == 1 || inet_pton(AF_INET6, name, address) == 1)
+        return true;
+    // The machine's own name leads nowhere else (X servers look it up).
+    char own[256] = {};
+    if (gethostname(own, sizeof own - 1) == 0 && strcasecmp(name, own) == 0)
         return true;
     const size_t length = std::strlen(name);
     const char* const suffix = ".localhost";
