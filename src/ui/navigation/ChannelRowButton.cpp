@@ -1,5 +1,6 @@
 #include "ui/navigation/ChannelRowButton.h"
 
+#include "model/ZorvikText.h"
 #include "ui/kit/Shapes.h"
 #include "ui/style/WidgetTheme.h"
 #include "ui/style/ZorvikFont.h"
@@ -109,7 +110,8 @@ void ChannelRowButton::paintEvent(QPaintEvent*)
     painter.setFont(nameFont(emphasised));
     painter.setPen(emphasised ? theme.textPrimary() : theme.textSecondary());
     painter.drawText(nameBox, Qt::AlignLeft | Qt::AlignVCenter,
-                     painter.fontMetrics().elidedText(m_name, Qt::ElideRight, qFloor(nameBox.width())));
+                     painter.fontMetrics().elidedText(ZorvikText::oneLine(m_name), Qt::ElideRight,
+                                                      qFloor(nameBox.width())));
 
     if (!badge.isEmpty()) {
         Shapes::fillCapsule(painter, badge, theme.accent());

@@ -1,5 +1,6 @@
 #include "ui/navigation/ConversationRow.h"
 
+#include "model/ZorvikText.h"
 #include "ui/kit/Shapes.h"
 #include "ui/kit/UserAvatarView.h"
 #include "ui/style/WidgetTheme.h"
@@ -148,19 +149,16 @@ void ConversationRow::paintEvent(QPaintEvent*)
     painter.setFont(nameFont(m_active));
     painter.setPen(m_active ? theme.textPrimary() : theme.textSecondary());
     painter.drawText(QRectF(textLeft, y, textWidth, nameMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     nameMetrics.elidedText(m_dm.name, Qt::ElideRight, textWidth));
+                     nameMetrics.elidedText(ZorvikText::oneLine(m_dm.name), Qt::ElideRight, textWidth));
     if (!preview.isEmpty()) {
         y += nameMetrics.height() + 1;
         QColor previewColor = theme.textSecondary();
         previewColor.setAlphaF(float(previewColor.alphaF() * previewOpacity));
         painter.setFont(previewFont());
         painter.setPen(previewColor);
-        // A preview is one line: line breaks in it become blanks.
-        QString line = preview;
-        line.replace(QLatin1Char('\n'), QLatin1Char(' '));
         painter.drawText(QRectF(textLeft, y, textWidth, previewMetrics.height()),
                          Qt::AlignLeft | Qt::AlignVCenter,
-                         previewMetrics.elidedText(line, Qt::ElideRight, textWidth));
+                         previewMetrics.elidedText(ZorvikText::oneLine(preview), Qt::ElideRight, textWidth));
     }
 
     if (!badge.isEmpty()) {

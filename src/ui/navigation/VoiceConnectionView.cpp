@@ -1,5 +1,6 @@
 #include "ui/navigation/VoiceConnectionView.h"
 
+#include "model/ZorvikText.h"
 #include "ui/kit/Shapes.h"
 #include "ui/navigation/SidebarSymbolButton.h"
 #include "ui/style/WidgetTheme.h"
@@ -143,5 +144,5 @@ void VoiceConnectionView::paintEvent(QPaintEvent*)
     painter.setFont(placeFont());
     painter.setPen(theme.textSecondary());
     painter.drawText(QRectF(left, y, textWidth, placeMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     placeMetrics.elidedText(m_place, Qt::ElideRight, textWidth));
+                     placeMetrics.elidedText(ZorvikText::oneLine(m_place), Qt::ElideRight, textWidth));
 }

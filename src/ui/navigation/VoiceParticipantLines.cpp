@@ -1,5 +1,6 @@
 #include "ui/navigation/VoiceParticipantLines.h"
 
+#include "model/ZorvikText.h"
 #include "ui/kit/Shapes.h"
 #include "ui/style/WidgetTheme.h"
 #include "ui/style/ZorvikFont.h"
@@ -96,8 +97,8 @@ void VoiceParticipantLines::paintEvent(QPaintEvent*)
         const QRectF nameBox(nameLeft, line.top(), qMax<qreal>(0, nameRight - nameLeft), line.height());
         painter.setPen(theme.textSecondary());
         painter.drawText(nameBox, Qt::AlignLeft | Qt::AlignVCenter,
-                         painter.fontMetrics().elidedText(participant.display_name, Qt::ElideRight,
-                                                          qFloor(nameBox.width())));
+                         painter.fontMetrics().elidedText(ZorvikText::oneLine(participant.display_name),
+                                                          Qt::ElideRight, qFloor(nameBox.width())));
         if (participant.muted) {
             ZorvikIcons::paint(painter, mark, QStringLiteral("mic.slash.fill"), ZorvikSignalColors::red(),
                                mutedPoints);
