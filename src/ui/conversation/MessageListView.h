@@ -43,6 +43,10 @@ public:
     qsizetype laidOutRowCount() const { return m_laidOut; }
     bool picturesLoading() const;
 
+public Q_SLOTS:
+    // Copies the selected text, if any; the edit menu's "Kopieren" calls it on the focused list.
+    void copy();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

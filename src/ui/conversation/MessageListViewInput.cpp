@@ -196,10 +196,16 @@ void MessageListView::contextMenuEvent(QContextMenuEvent* event)
     menu->popup(event->globalPos());
 }
 
+void MessageListView::copy()
+{
+    if (m_selection)
+        copyTextToClipboard(selectedText());
+}
+
 void MessageListView::keyPressEvent(QKeyEvent* event)
 {
     if (event->matches(QKeySequence::Copy) && m_selection) {
-        copyTextToClipboard(selectedText());
+        copy();
         return;
     }
     QAbstractScrollArea::keyPressEvent(event);
