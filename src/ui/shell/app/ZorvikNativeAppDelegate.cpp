@@ -12,11 +12,14 @@
 #include <ZorvikBuildConstants.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
 #include <QTimer>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace {
 
@@ -175,6 +178,10 @@ QMenuBar* ZorvikNativeAppDelegate::buildMainMenu()
     addCommand(app, QStringLiteral("Zorvik beenden"), QKeySequence(Qt::CTRL | Qt::Key_Q),
                [] { QCoreApplication::quit(); });
 
+    // Text fields keep their own editing keys; every other key equivalent is the program's, also
+    // where a field would take it (X11 binds Ctrl+U to "delete line").
+    m_ownCommands = m_commands;
+
     QMenu* edit = bar->addMenu(QStringLiteral("Bearbeiten"));
     const auto forward = [](const char* method) { return [method] { sendToFocusWidget(method); }; };
     addCommand(edit, QStringLiteral("Widerrufen"), QKeySequence(Qt::CTRL | Qt::Key_Z), forward("undo()"));
@@ -192,6 +199,7 @@ QMenuBar* ZorvikNativeAppDelegate::buildMainMenu()
                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M), [this] { toggleMuteShortcut(); });
     addCommand(voice, QStringLiteral("Ton ausschalten"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D),
                [this] { toggleDeafenShortcut(); });
+    m_ownCommands.append(m_commands.mid(m_commands.size() - 2));
 
     // The drop-down menus are windows of their own and take the bar's palette only when asked to.
     for (QMenu* menu : {app, edit, voice})
@@ -212,6 +220,11 @@ QAction* ZorvikNativeAppDelegate::addCommand(QMenu* menu, const QString& title, 
 
 bool ZorvikNativeAppDelegate::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::ShortcutOverride && isOwnCommandKey(*static_cast<QKeyEvent*>(event))) {
+        // Left unaccepted, the key goes to the menu command instead of the focused widget.
+        event->ignore();
+        return true;
+    }
     // Key equivalents whose widgets sit in a window blocked by a modal one do not fire, so the
     // commands are also added to the modal window itself.
     if (event->type() == QEvent::Show && watched->isWidgetType()) {
@@ -220,6 +233,13 @@ bool ZorvikNativeAppDelegate::eventFilter(QObject* watched, QEvent* event)
             widget->addActions(m_commands);
     }
     return QObject::eventFilter(watched, event);
+}
+
+bool ZorvikNativeAppDelegate::isOwnCommandKey(const QKeyEvent& key) const
+{
+    const QKeySequence pressed(key.keyCombination());
+    return std::any_of(m_ownCommands.begin(), m_ownCommands.end(),
+                       [&](const QAction* command) { return command->shortcut() == pressed; });
 }
 
 void ZorvikNativeAppDelegate::applyTheme()
