@@ -4,10 +4,12 @@
 #include "ViewFixture.h"
 #include "platform/SingleInstance.h"
 #include "ui/conversation/MessageListView.h"
+#include "ui/shell/app/ApplicationAccessible.h"
 #include "ui/shell/app/ZorvikMainWindow.h"
 #include "ui/shell/app/ZorvikNativeAppDelegate.h"
 #include "ui/shell/app/ZorvikRootView.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QCoroTask>
@@ -99,6 +101,8 @@ private Q_SLOTS:
         QCOMPARE(m_delegate->rootView()->minimumSize(), QSize(860, 560));
         QCOMPARE(window->palette().color(QPalette::Window), QColor::fromRgbF(0.086f, 0.098f, 0.125f));
         QVERIFY(!QApplication::quitOnLastWindowClosed());
+        // Open popup menus are in the tree a screen reader reads.
+        QVERIFY(dynamic_cast<ApplicationAccessible*>(QAccessible::queryAccessibleInterface(qApp)));
         // The launch task: the bootstrap runs at once and ends the splash.
         QVERIFY(waitUntil([&] { return !m_store->isBootstrapping(); }));
         QCOMPARE(m_fixture->server.requestsTo(u"GET"_qs, u"/api/bootstrap"_qs).size(), 1);

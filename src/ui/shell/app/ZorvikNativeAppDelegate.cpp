@@ -4,6 +4,7 @@
 #include "core/ZorvikStore.h"
 #include "platform/SingleInstance.h"
 #include "ui/kit/ZorvikPrismLogo.h"
+#include "ui/shell/app/ApplicationAccessible.h"
 #include "ui/shell/app/ZorvikMainWindow.h"
 #include "ui/shell/app/ZorvikRootView.h"
 #include "ui/style/ZorvikPalette.h"
@@ -36,7 +37,10 @@ QString ellipsized(const char* title)
 
 ZorvikNativeAppDelegate::ZorvikNativeAppDelegate(std::function<ZorvikStore&()> store, QObject* parent)
     : QObject(parent), m_storeSource(std::move(store))
-{}
+{
+    // Before a screen reader first asks, so that open menus are in its tree from the start.
+    ApplicationAccessible::install();
+}
 
 ZorvikNativeAppDelegate::ZorvikNativeAppDelegate(ZorvikStore& store, QObject* parent)
     : ZorvikNativeAppDelegate([&store]() -> ZorvikStore& { return store; }, parent)
