@@ -6,7 +6,9 @@
 #include "ui/shell/app/ZorvikMainWindow.h"
 #include "ui/shell/app/ZorvikNativeAppDelegate.h"
 #include "ui/shell/app/ZorvikRootView.h"
+#include "ui/shell/overlays/PictureLightbox.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCoroTask>
 #include <QDialog>
@@ -14,6 +16,7 @@
 #include <QSet>
 #include <QSettings>
 #include <QTest>
+#include <QToolButton>
 
 #include <memory>
 
@@ -126,7 +129,56 @@ private Q_SLOTS:
         QVERIFY(reached.size() >= 2);
     }
 
+    void theLightboxHoldsTheKeyboardAndGivesItBack()
+    {
+        launch(true);
+        openChannel();
+        QVERIFY(QTest::qWaitForWindowActive(m_delegate->window()));
+        ComposerZoneView* composer = nullptr;
+        QVERIFY(
+            waitUntil([&] { return (composer = m_delegate->rootView()->findChild<ComposerZoneView*>()); }));
+        QLineEdit* field = composer->field();
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+        QTest::keyClicks(field, QStringLiteral("Entwurf"));
+
+        m_store->setLightboxUrl(QStringLiteral("/uploads/see.png"));
+        PictureLightbox* lightbox = m_delegate->rootView()->lightbox();
+        QVERIFY(lightbox->isVisible());
+        QTRY_COMPARE(QApplication::focusWidget(), lightbox->closeButton());
+        for (int i = 0; i < 5; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), lightbox->closeButton());
+        }
+        // Nothing behind the lightbox is in the screen reader's tree: its "Schließen" is the only one.
+        const QList<QAccessibleInterface*> closers = buttonsNamed(
+            QAccessible::queryAccessibleInterface(m_delegate->window()), QStringLiteral("Schließen"));
+        QCOMPARE(closers.size(), 1);
+        QCOMPARE(closers.first()->object(), lightbox->closeButton());
+
+        // Pressed as a screen reader presses it: the lightbox goes and the composer has the keyboard.
+        QAccessibleActionInterface* actions = closers.first()->actionInterface();
+        QVERIFY(actions);
+        actions->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_VERIFY(!lightbox->isVisible());
+        QVERIFY(!m_store->lightboxUrl());
+        QTRY_COMPARE(QApplication::focusWidget(), field);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" weiter"));
+        QCOMPARE(field->text(), QStringLiteral("Entwurf weiter"));
+    }
+
 private:
+    static QList<QAccessibleInterface*> buttonsNamed(QAccessibleInterface* node, const QString& name)
+    {
+        QList<QAccessibleInterface*> found;
+        if (!node || node->state().invisible)
+            return found;
+        if (node->role() == QAccessible::Button && node->text(QAccessible::Name) == name)
+            found.append(node);
+        for (int i = 0; i < node->childCount(); ++i)
+            found.append(buttonsNamed(node->child(i), name));
+        return found;
+    }
     void launch(bool signedIn)
     {
         m_store = m_fixture->makeStore();
