@@ -105,7 +105,8 @@ private Q_SLOTS:
         QTest::addColumn<ZorvikTheme>("theme");
         QTest::addColumn<MenuMaker>("make");
         QTest::addColumn<bool>("reactions"); // the submenu of the message menu
-        for (const ZorvikTheme& theme : {ZorvikTheme(ZorvikTheme::graphite), ZorvikTheme(ZorvikTheme::paper)}) {
+        for (const ZorvikTheme& theme :
+             {ZorvikTheme(ZorvikTheme::graphite), ZorvikTheme(ZorvikTheme::paper)}) {
             const QByteArray name = theme.rawValue().toUtf8();
             QTest::newRow(name + " message") << theme << MenuMaker(messageMenu) << false;
             QTest::newRow(name + " reactions") << theme << MenuMaker(messageMenu) << true;
@@ -172,8 +173,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<MenuMaker>("make");
         QTest::addColumn<QStringList>("items");
-        QTest::newRow("message menu") << MenuMaker(messageMenu)
-                                      << QStringList{u"Antworten"_qs,  u"Reagieren"_qs,  u"Anpinnen"_qs,
+        QTest::newRow("message menu")
+            << MenuMaker(messageMenu) << QStringList{u"Antworten"_qs,     u"Reagieren"_qs,  u"Anpinnen"_qs,
                                                      u"Text kopieren"_qs, u"Bearbeiten"_qs, u"Löschen"_qs};
         QTest::newRow("server menu") << MenuMaker(serverMenu)
                                      << QStringList{u"Einladung kopieren"_qs, u"Kanal erstellen …"_qs,
