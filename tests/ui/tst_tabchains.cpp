@@ -50,7 +50,6 @@ private Q_SLOTS:
                      qPrintable(described));
             QTest::keyClick(focus, Qt::Key_Tab);
         }
-        qDebug().noquote() << stops.join(u"\n"_qs);
         QVERIFY2(reached.contains(addField), qPrintable(stops.join(u", "_qs)));
         QVERIFY2(reached.contains(searchField), qPrintable(stops.join(u", "_qs)));
     }
