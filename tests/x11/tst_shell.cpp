@@ -167,6 +167,21 @@ private Q_SLOTS:
         QCOMPARE(field->text(), QStringLiteral("Entwurf weiter"));
     }
 
+    void theLightboxCoversTheTreeWithAScreenReaderFromTheStart()
+    {
+        // A screen reader attached before the window is built sees the views as they are made.
+        QAccessible::setActive(true);
+        launch(true);
+        m_store->setLightboxUrl(QStringLiteral("/uploads/see.png"));
+        PictureLightbox* lightbox = m_delegate->rootView()->lightbox();
+        QVERIFY(lightbox->isVisible());
+        QAccessibleInterface* root = QAccessible::queryAccessibleInterface(m_delegate->rootView());
+        QCOMPARE(root->childCount(), 1);
+        QCOMPARE(root->child(0)->object(), lightbox);
+        m_store->setLightboxUrl(std::nullopt);
+        QVERIFY(root->childCount() > 1);
+    }
+
 private:
     static QList<QAccessibleInterface*> buttonsNamed(QAccessibleInterface* node, const QString& name)
     {

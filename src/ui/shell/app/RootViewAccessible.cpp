@@ -22,10 +22,8 @@ void RootViewAccessible::install(ZorvikRootView* view)
     if (!installed)
         QAccessible::installFactory(rootViewFactory);
     installed = true;
-    // With a screen reader attached, the view's construction may have made a plain interface before
-    // the view was a root view; it is replaced.
-    if (!QAccessible::isActive())
-        return;
+    // The view's construction may already have made a plain interface, before the view was a root
+    // view (a screen reader attached from the start asks early); it is replaced.
     QAccessibleInterface* made = QAccessible::queryAccessibleInterface(view);
     if (made && !dynamic_cast<RootViewAccessible*>(made))
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
