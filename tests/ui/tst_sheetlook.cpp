@@ -5,6 +5,7 @@
 #include "ui/shell/app/ZorvikRootView.h"
 #include "ui/shell/overlays/SheetScrim.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
@@ -43,13 +44,15 @@ private Q_SLOTS:
         QTest::addColumn<ZorvikTheme>("theme");
         QTest::addColumn<QString>("name");
         QTest::addColumn<Setter>("open");
-        for (const ZorvikTheme& theme : {ZorvikTheme(ZorvikTheme::graphite), ZorvikTheme(ZorvikTheme::paper)}) {
+        for (const ZorvikTheme& theme :
+             {ZorvikTheme(ZorvikTheme::graphite), ZorvikTheme(ZorvikTheme::paper)}) {
             const QByteArray t = theme.rawValue().toUtf8();
-            QTest::newRow(t + " settings") << theme << u"settingsSheet"_qs << &ZorvikStore::setShowSettingsSheet;
-            QTest::newRow(t + " server") << theme << u"createServerSheet"_qs
-                                         << &ZorvikStore::setShowCreateServerSheet;
-            QTest::newRow(t + " channel") << theme << u"createChannelSheet"_qs
-                                          << &ZorvikStore::setShowCreateChannelSheet;
+            QTest::newRow(t + " settings")
+                << theme << u"settingsSheet"_qs << &ZorvikStore::setShowSettingsSheet;
+            QTest::newRow(t + " server")
+                << theme << u"createServerSheet"_qs << &ZorvikStore::setShowCreateServerSheet;
+            QTest::newRow(t + " channel")
+                << theme << u"createChannelSheet"_qs << &ZorvikStore::setShowCreateChannelSheet;
             QTest::newRow(t + " poll") << theme << u"pollSheet"_qs << &ZorvikStore::setShowPollSheet;
         }
     }
@@ -85,8 +88,9 @@ private Q_SLOTS:
         framed.fill(sheet->palette().color(QPalette::Window));
         QPainter(&framed).fillRect(framed.rect(), theme.border());
         const QImage drawn = sheet->grab().toImage();
-        for (const QPoint edge : {QPoint(0, drawn.height() / 2), QPoint(drawn.width() - 1, drawn.height() / 2),
-                                  QPoint(drawn.width() / 2, 0), QPoint(drawn.width() / 2, drawn.height() - 1)}) {
+        for (const QPoint edge :
+             {QPoint(0, drawn.height() / 2), QPoint(drawn.width() - 1, drawn.height() / 2),
+              QPoint(drawn.width() / 2, 0), QPoint(drawn.width() / 2, drawn.height() - 1)}) {
             const QColor line = drawn.pixelColor(edge);
             QVERIFY2(near(line, framed.pixelColor(0, 0), 3), qPrintable(line.name()));
         }
@@ -94,9 +98,13 @@ private Q_SLOTS:
 
         // The keyboard is in the sheet.
         QTRY_VERIFY(sheet->isAncestorOf(QApplication::focusWidget()));
+        // Nothing behind the sheet is in a screen reader's reach; the sheet is a window of its own.
+        QAccessibleInterface* behind = QAccessible::queryAccessibleInterface(&root);
+        QCOMPARE(behind->childCount(), 0);
 
         ((*store).*open)(false);
         QTRY_VERIFY(!scrim || !scrim->isVisible());
+        QTRY_VERIFY(behind->childCount() > 0);
     }
 
 private:

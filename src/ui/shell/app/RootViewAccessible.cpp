@@ -2,6 +2,9 @@
 
 #include "ui/shell/app/ZorvikRootView.h"
 #include "ui/shell/overlays/PictureLightbox.h"
+#include "ui/shell/overlays/SheetWindow.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -34,27 +37,37 @@ ZorvikRootView* RootViewAccessible::view() const
     return static_cast<ZorvikRootView*>(widget());
 }
 
-QWidget* RootViewAccessible::cover() const
+std::optional<QList<QWidget*>> RootViewAccessible::covered() const
 {
+    // An open sheet is a window of its own and the only place to act until it closes.
+    const QList<SheetWindow*> sheets = view()->findChildren<SheetWindow*>(Qt::FindDirectChildrenOnly);
+    if (std::any_of(sheets.begin(), sheets.end(),
+                    [](const SheetWindow* sheet) { return sheet->isVisible(); }))
+        return QList<QWidget*>();
     QWidget* lightbox = view()->lightbox();
-    return lightbox && lightbox->isVisible() ? lightbox : nullptr;
+    if (lightbox && lightbox->isVisible())
+        return QList<QWidget*>{lightbox};
+    return std::nullopt;
 }
 
 int RootViewAccessible::childCount() const
 {
-    return cover() ? 1 : QAccessibleWidget::childCount();
+    if (const auto shown = covered())
+        return int(shown->size());
+    return QAccessibleWidget::childCount();
 }
 
 QAccessibleInterface* RootViewAccessible::child(int index) const
 {
-    if (QWidget* lightbox = cover())
-        return index == 0 ? QAccessible::queryAccessibleInterface(lightbox) : nullptr;
+    if (const auto shown = covered())
+        return index >= 0 && index < shown->size() ? QAccessible::queryAccessibleInterface(shown->at(index))
+                                                   : nullptr;
     return QAccessibleWidget::child(index);
 }
 
 int RootViewAccessible::indexOfChild(const QAccessibleInterface* child) const
 {
-    if (QWidget* lightbox = cover())
-        return child && child->object() == lightbox ? 0 : -1;
+    if (const auto shown = covered())
+        return child ? int(shown->indexOf(qobject_cast<QWidget*>(child->object()))) : -1;
     return QAccessibleWidget::indexOfChild(child);
 }

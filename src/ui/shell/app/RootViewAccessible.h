@@ -1,11 +1,15 @@
 #pragma once
 
 #include <QAccessibleWidget>
+#include <QList>
+
+#include <optional>
 
 class ZorvikRootView;
 
 // The root view as a screen reader sees it. While the lightbox is open it covers everything, so it
-// is the view's only child: nothing behind it can be found or pressed until it closes.
+// is the view's only child, and while a sheet is open the sheet's window is the only place to act:
+// nothing behind either can be found or pressed until it closes.
 class RootViewAccessible : public QAccessibleWidget
 {
 public:
@@ -20,5 +24,7 @@ public:
 
 private:
     ZorvikRootView* view() const;
-    QWidget* cover() const; // the open lightbox, or none
+    // What a screen reader finds while something covers the view (none behind an open sheet, only
+    // the lightbox while it is open), or nothing when the view's children are all there.
+    std::optional<QList<QWidget*>> covered() const;
 };
