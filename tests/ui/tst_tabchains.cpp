@@ -45,8 +45,8 @@ private Q_SLOTS:
             stops.append(described);
             // A plain widget is announced as an unnamed filler; every stop is a control with a name,
             // or a text field.
-                        QVERIFY2(stop->role() != QAccessible::Client, qPrintable(described));
-                        QVERIFY2(qobject_cast<QLineEdit*>(focus) || !stop->text(QAccessible::Name).trimmed().isEmpty(),
+            QVERIFY2(stop->role() != QAccessible::Client, qPrintable(described));
+            QVERIFY2(qobject_cast<QLineEdit*>(focus) || !stop->text(QAccessible::Name).trimmed().isEmpty(),
                      qPrintable(described));
             QTest::keyClick(focus, Qt::Key_Tab);
         }
