@@ -1,12 +1,14 @@
 // The message and server menus: drawn in the theme of the view they open from, the destructive
-// entry in red, the quick reactions in colour, and every open menu with its items in the tree a
-// screen reader reads.
+// entry in red, the quick reactions in colour, and every open popup (menus, a picker's list) with
+// its items in the tree a screen reader reads.
 #include "TestSupport.h"
 #include "ViewFixture.h"
 #include "ui/conversation/MessageContextMenu.h"
+#include "ui/kit/ChoicePicker.h"
 #include "ui/navigation/ServerMenu.h"
 #include "ui/shell/app/ApplicationAccessible.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QTest>
 
@@ -210,6 +212,36 @@ private Q_SLOTS:
         // A closed menu leaves the tree.
         menu->hide();
         QTRY_VERIFY(application->indexOfChild(found) < 0);
+    }
+
+    void anOpenPickerListIsInTheAccessibilityTree()
+    {
+        ApplicationAccessible::install();
+        QWidget host;
+        host.setPalette(ZorvikPalette::forTheme(ZorvikTheme(ZorvikTheme::graphite)));
+        host.resize(400, 300);
+        auto* picker = new ChoicePicker(&host);
+        picker->addItems({u"Online"_qs, u"Abwesend"_qs, u"Unsichtbar"_qs});
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        picker->showPopup();
+        QWidget* popup = picker->view()->window();
+        QVERIFY(QTest::qWaitForWindowExposed(popup));
+
+        QAccessibleInterface* application = QAccessible::queryAccessibleInterface(qApp);
+        QStringList items;
+        const std::function<void(QAccessibleInterface*)> collect = [&](QAccessibleInterface* node) {
+            if (node->role() == QAccessible::ListItem)
+                items.append(node->text(QAccessible::Name));
+            for (int i = 0; i < node->childCount(); ++i)
+                collect(node->child(i));
+        };
+        for (int i = 0; i < application->childCount(); ++i) {
+            if (application->child(i)->object() == popup)
+                collect(application->child(i));
+        }
+        QCOMPARE(items, QStringList({u"Online"_qs, u"Abwesend"_qs, u"Unsichtbar"_qs}));
+        picker->hidePopup();
     }
 
 private:
