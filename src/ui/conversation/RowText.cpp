@@ -48,17 +48,17 @@ qsizetype pieceEnd(QStringView text, qsizetype from)
     return cut > from ? cut : limit;
 }
 
-int cursorIn(const QTextLayout& layout, const QPointF& point)
+// The cursor position in the first `lines` lines of a layout; below them, `end`.
+int cursorIn(const QTextLayout& layout, int lines, const QPointF& point, int end)
 {
-    const int count = layout.lineCount();
-    if (count == 0 || point.y() < 0)
+    if (lines == 0 || point.y() < 0)
         return 0;
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < lines; ++i) {
         const QTextLine line = layout.lineAt(i);
         if (point.y() < line.y() + line.height())
-            return line.xToCursor(point.x());
+            return qMin(line.xToCursor(point.x()), end);
     }
-    return int(layout.text().size());
+    return end;
 }
 
 } // namespace
@@ -73,7 +73,7 @@ RowText::RowText(const QString& content, const QFont& font, qreal width, const Q
         m_blocks[size_t(i)].end = ranges.at(i).second;
     }
     // Most messages are one block, and are complete from the start.
-    layOut(m_blocks.front());
+    layOut(0, 0);
     if (knownHeights.size() == ranges.size()) {
         for (size_t i = 1; i < m_blocks.size(); ++i)
             m_blocks[i].height = knownHeights.at(qsizetype(i));
@@ -82,7 +82,7 @@ RowText::RowText(const QString& content, const QFont& font, qreal width, const Q
         const QFontMetricsF metrics(font);
         qreal advance = 0;
         qsizetype length = 0;
-        for (int i = 0; i < m_blocks.front().layout->lineCount(); ++i) {
+        for (int i = 0; i < m_blocks.front().lines; ++i) {
             const QTextLine line = m_blocks.front().layout->lineAt(i);
             advance += line.naturalTextWidth();
             length += line.textLength();
@@ -215,13 +215,37 @@ qreal RowText::layOutLines(QTextLayout& layout, qreal width, int maxLines, qreal
     return y;
 }
 
-void RowText::layOut(Block& block)
+void RowText::layOut(size_t index, int chain)
 {
+    Block& block = m_blocks[index];
+    if (block.layout)
+        return;
+    // A piece of a long paragraph goes on where the piece before it ends, when that one is laid out first.
+    if (index > 0 && continues(index) && !m_blocks[index - 1].layout && chain < continuationChain)
+        layOut(index - 1, chain + 1);
     block.layout = std::make_unique<QTextLayout>(
         withLineBreaks(m_content.sliced(block.start, block.end - block.start)), m_font);
     // Whole points, so that blocks and what holds still while they are laid out stay on the pixel grid.
-    block.height = qCeil(layOutLines(*block.layout, m_width, -1, &block.natural));
+    block.linesEnd = layOutLines(*block.layout, m_width, -1, &block.natural);
+    block.height = qCeil(block.linesEnd);
+    block.lines = block.layout->lineCount();
     ++m_laidOut;
+    // The paragraph goes on in the next piece: that piece takes this one's last line, which the cut may have
+    // ended early, so the lines run on as if the paragraph were laid out whole.
+    if (index + 1 < m_blocks.size() && continues(index + 1) && !m_blocks[index + 1].layout &&
+        block.lines > 1) {
+        const QTextLine last = block.layout->lineAt(block.lines - 1);
+        block.end = block.start + last.textStart();
+        m_blocks[index + 1].start = block.end;
+        block.linesEnd = last.y();
+        block.height = qCeil(block.linesEnd);
+        --block.lines;
+    }
+}
+
+bool RowText::continues(size_t index) const
+{
+    return m_blocks[index - 1].end == m_blocks[index].start;
 }
 
 void RowText::placeFrom(qsizetype index)
@@ -263,7 +287,7 @@ int RowText::lineCount() const
 {
     int lines = 0;
     for (const Block& block : m_blocks)
-        lines += block.layout ? block.layout->lineCount() : 0;
+        lines += block.lines;
     return lines;
 }
 
@@ -282,10 +306,11 @@ qreal RowText::reveal(qreal top, qreal bottom)
                 shift = moved;
             continue;
         }
-        const qreal before = block.height;
-        layOut(block);
-        placeFrom(qsizetype(i) + 1);
-        moved += block.height - before;
+        // Pieces before this one may be laid out with it: all that changed lies above the block to hold.
+        const qreal before = height();
+        layOut(i, 0);
+        placeFrom(1);
+        moved += height() - before;
     }
     return shift.value_or(0);
 }
@@ -298,7 +323,8 @@ int RowText::cursorAt(const QPointF& point) const
         if (point.y() < block.top + block.height) {
             if (!block.layout)
                 return int(block.start);
-            return int(block.start) + cursorIn(*block.layout, point - QPointF(0, block.top));
+            return int(block.start) + cursorIn(*block.layout, block.lines, point - QPointF(0, block.top),
+                                               int(block.end - block.start));
         }
     }
     return int(m_content.size());
@@ -318,6 +344,8 @@ void RowText::draw(QPainter& painter, const QPointF& origin, std::optional<std::
             if (to > from)
                 ranges.append({int(from - block.start), int(to - from), selected});
         }
-        block.layout->draw(&painter, at, ranges, clip);
+        // Only the block's own lines: a last line handed on to the next piece is drawn there.
+        const QRectF own(at.x() - 1, at.y(), m_width + 2, block.linesEnd - 1.0 / 32);
+        block.layout->draw(&painter, at, ranges, clip & own);
     }
 }

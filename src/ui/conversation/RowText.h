@@ -64,8 +64,10 @@ public:
     static qreal layOutLines(QTextLayout& layout, qreal width, int maxLines = -1,
                              qreal* naturalWidth = nullptr);
 
-    static constexpr qsizetype blockLength = 2000;
+    static constexpr qsizetype blockLength = 4000;
     static constexpr qsizetype blockParagraphs = 50;
+    // How many pieces before a piece of a long paragraph are laid out with it so that its lines run on.
+    static constexpr int continuationChain = 2;
 
 private:
     struct Block
@@ -75,12 +77,15 @@ private:
         qreal top = 0;
         qreal height = 0;
         qreal natural = 0;
+        int lines = 0;                       // the lines of the layout that are this block's
+        qreal linesEnd = 0;                  // where they end
         std::unique_ptr<QTextLayout> layout; // none until laid out
     };
 
     static QList<std::pair<qsizetype, qsizetype>> blocksOf(const QString& content);
     static qreal estimatedHeight(QStringView block, qreal charWidth, qreal lineHeight, qreal width);
-    void layOut(Block& block);
+    void layOut(size_t index, int chain);
+    bool continues(size_t index) const;
     void placeFrom(qsizetype index);
 
     QString m_content;
