@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QTextLine>
 #include <QtMath>
 
 using namespace zorvik::test;
@@ -186,6 +187,41 @@ private Q_SLOTS:
         QVERIFY(layout.text->complete());
         QCOMPARE(layout.text->cursorAt(QPointF(1e6, layout.text->height() - 1)), int(text.size()));
         QCOMPARE(layout.height, qCeil(layout.textRect.bottom() + 3));
+    }
+
+    void aLongParagraphRunsOnAcrossItsPieces_data()
+    {
+        QTest::addColumn<bool>("fromTheEnd");
+        QTest::newRow("read from the top") << false;
+        QTest::newRow("read from the end") << true;
+    }
+
+    void aLongParagraphRunsOnAcrossItsPieces()
+    {
+        QFETCH(bool, fromTheEnd);
+        // Words of uneven length, so that where lines end does not repeat.
+        const QStringList words = {u"Kaffee"_qs,      u"und"_qs,  u"Kuchen"_qs, u"am"_qs,
+                                   u"Nachmittag,"_qs, u"dann"_qs, u"ein"_qs,    u"ausgedehnter"_qs,
+                                   u"Spaziergang"_qs, u"im"_qs,   u"Park."_qs};
+        QString paragraph;
+        for (quint32 n = 1; paragraph.size() < 3 * RowText::blockLength - 100; n = n * 1103515245u + 12345u)
+            paragraph += words.at((n >> 16) % words.size()) + u' ';
+        const QFont font = QApplication::font();
+        RowText text(paragraph, font, 500);
+        QVERIFY(text.blockCount() >= 3);
+        if (fromTheEnd)
+            text.reveal(text.height() - 10, text.height());
+        text.reveal(0, 1e9);
+        QVERIFY(text.complete());
+        // The same lines as the paragraph laid out in one piece: no line ends early where a piece ends.
+        QTextLayout whole(paragraph, font);
+        RowText::layOutLines(whole, 500);
+        QCOMPARE(text.lineCount(), whole.lineCount());
+        for (int i = 0; i < whole.lineCount(); ++i) {
+            const QTextLine line = whole.lineAt(i);
+            QCOMPARE(text.cursorAt(QPointF(0, line.y() + line.height() / 2)), line.textStart());
+        }
+        QCOMPARE(text.cursorAt(QPointF(1e6, text.height() - 1)), int(paragraph.size()));
     }
 
     void remoteTextsDrawOnlyWhatFits_data()
