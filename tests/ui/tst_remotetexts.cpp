@@ -198,7 +198,8 @@ private Q_SLOTS:
         QTest::newRow("emoji first") << QStringLiteral("😀😀😀") << QStringLiteral("😀😀");
         QTest::newRow("combining accent")
             << QStringLiteral("e\u0301lan") << QStringLiteral("E\u0301L"); // "élan" with a combining mark
-        QTest::newRow("family emoji") << QStringLiteral("👨‍👩‍👧xy") << QStringLiteral("👨‍👩‍👧X");
+        QTest::newRow("family emoji")
+            << QStringLiteral("👨‍👩‍👧xy") << QStringLiteral("👨‍👩‍👧X");
         QTest::newRow("one character") << QStringLiteral("z") << QStringLiteral("Z");
     }
 

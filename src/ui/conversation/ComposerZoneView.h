@@ -1,11 +1,11 @@
 #pragma once
 
 #include "core/ZorvikStore.h"
+#include "ui/kit/ElidedLabel.h"
 
 #include <QWidget>
 #include <functional>
 
-class ElidedLabel;
 class QHBoxLayout;
 class QLineEdit;
 class QScrollArea;

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QVariantAnimation>
+#include <algorithm>
 
 namespace {
 
@@ -288,6 +289,11 @@ void MessageListView::buildRows(const QList<ZorvikMessage>& messages)
 
 void MessageListView::onReset()
 {
+    // Choosing the open chat again reloads the same page: the list stays where the reader left it.
+    const QList<ZorvikMessage>& shown = m_store.messages();
+    if (std::equal(m_rows.begin(), m_rows.end(), shown.begin(), shown.end(),
+                   [](const Row& row, const ZorvikMessage& m) { return row.view->msg() == m; }))
+        return;
     m_scrollAnimation->stop();
     m_rows.clear();
     m_rowPictures.clear();

@@ -1,0 +1,113 @@
+// Choosing the open channel or conversation again, or the open server's icon, reloads the same messages:
+// the list stays where the reader left it.
+#include "StreamTestKit.h"
+
+#include <QSignalSpy>
+
+using namespace zorvik::test;
+
+namespace {
+
+std::optional<ZorvikServer> serverById(const ZorvikStore& store, const QString& id)
+{
+    for (const ZorvikServer& server : store.servers()) {
+        if (server.id == id)
+            return server;
+    }
+    return std::nullopt;
+}
+
+std::optional<ZorvikChannel> channelById(const ZorvikStore& store, const QString& id)
+{
+    for (const ZorvikServer& server : store.servers()) {
+        for (const ZorvikChannel& channel : server.channels) {
+            if (channel.id == id)
+                return channel;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<ZorvikDm> dmById(const ZorvikStore& store, const QString& id)
+{
+    for (const ZorvikDm& dm : store.dms()) {
+        if (dm.id == id)
+            return dm;
+    }
+    return std::nullopt;
+}
+
+// Selects the way the sidebar or the rail does, and waits for the first page.
+void choose(ZorvikStore& store, const QString& what)
+{
+    QSignalSpy page(&store, &ZorvikStore::messagesReset);
+    if (what == QLatin1String("channel")) {
+        const auto channel = channelById(store, allgemein);
+        QVERIFY(channel);
+        store.selectChannel(*channel);
+    } else if (what == QLatin1String("server")) {
+        const auto server = serverById(store, kaffeeklatsch);
+        QVERIFY(server);
+        store.selectServer(*server);
+    } else {
+        const auto dm = dmById(store, dmAnnaJonas);
+        QVERIFY(dm);
+        store.selectDm(*dm);
+    }
+    QVERIFY(page.wait());
+}
+
+} // namespace
+
+class tst_StreamReselect : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void choosingTheOpenChatAgainKeepsThePlace_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<bool>("atBottom");
+        QTest::newRow("channel again, at the newest") << QStringLiteral("channel") << true;
+        QTest::newRow("channel again, scrolled up") << QStringLiteral("channel") << false;
+        QTest::newRow("the open server's icon") << QStringLiteral("server") << false;
+        QTest::newRow("conversation again") << QStringLiteral("dm") << true;
+    }
+
+    void choosingTheOpenChatAgainKeepsThePlace()
+    {
+        QFETCH(QString, what);
+        QFETCH(bool, atBottom);
+        ViewFixture f;
+        auto store = onlineStore(f);
+        choose(*store, what);
+        if (QTest::currentTestFailed())
+            return;
+        // The server's first channel holds one greeting; a few more lines make it scroll.
+        for (int i = 0; store->messages().size() < 6; ++i) {
+            const qsizetype before = store->messages().size();
+            store->setComposerText(QStringLiteral("Zeile %1").arg(i));
+            QCoro::waitFor(store->sendOrEditMessage());
+            QVERIFY(waitUntil([&] { return store->messages().size() > before; }));
+        }
+        auto view = showStream(*store, QSize(671, 300));
+        QVERIFY(view);
+        MessageListView& list = *view->list();
+        QVERIFY(waitUntil([&] { return !list.isScrollAnimating(); }));
+        list.scrollToRow(atBottom ? list.rowCount() - 1 : 1);
+        const qint64 position = list.scrollPosition();
+        QVERIFY(position > 0);
+        const QList<ZorvikMessage> shown = store->messages();
+
+        choose(*store, what);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(store->messages(), shown);
+        QVERIFY(!list.isScrollAnimating());
+        QCOMPARE(list.scrollPosition(), position);
+        QTest::qWait(50);
+        QCOMPARE(list.scrollPosition(), position);
+    }
+};
+
+QTEST_MAIN(tst_StreamReselect)
+#include "tst_streamreselect.moc"
