@@ -2,6 +2,7 @@
 // the list stays where the reader left it.
 #include "StreamTestKit.h"
 
+#include <QScrollBar>
 #include <QSignalSpy>
 
 using namespace zorvik::test;
@@ -44,6 +45,8 @@ void choose(ZorvikStore& store, const QString& what)
     if (what == QLatin1String("channel")) {
         const auto channel = channelById(store, allgemein);
         QVERIFY(channel);
+        // The sidebar lists the channels of the server chosen on the rail.
+        store.setActiveServerId(kaffeeklatsch);
         store.selectChannel(*channel);
     } else if (what == QLatin1String("server")) {
         const auto server = serverById(store, kaffeeklatsch);
@@ -92,8 +95,12 @@ private Q_SLOTS:
         auto view = showStream(*store, QSize(671, 300));
         QVERIFY(view);
         MessageListView& list = *view->list();
+        QVERIFY(list.isVisible());
         QVERIFY(waitUntil([&] { return !list.isScrollAnimating(); }));
-        list.scrollToRow(atBottom ? list.rowCount() - 1 : 1);
+        if (atBottom)
+            list.scrollToPosition(list.verticalScrollBar()->maximum());
+        else
+            list.scrollToRow(1);
         const qint64 position = list.scrollPosition();
         QVERIFY(position > 0);
         const QList<ZorvikMessage> shown = store->messages();
@@ -106,6 +113,57 @@ private Q_SLOTS:
         QCOMPARE(list.scrollPosition(), position);
         QTest::qWait(50);
         QCOMPARE(list.scrollPosition(), position);
+    }
+
+    void choosingTheChannelAgainAfterOlderPagesKeepsTheRowInView_data()
+    {
+        QTest::addColumn<bool>("atBottom");
+        QTest::newRow("at the newest") << true;
+        QTest::newRow("scrolled up") << false;
+    }
+
+    void choosingTheChannelAgainAfterOlderPagesKeepsTheRowInView()
+    {
+        QFETCH(bool, atBottom);
+        ViewFixture f;
+        auto store = onlineStore(f);
+        choose(*store, QStringLiteral("channel"));
+        QVERIFY(store->hasMoreMessages());
+        auto view = showStream(*store, QSize(671, 500));
+        QVERIFY(view);
+        MessageListView& list = *view->list();
+        QVERIFY(list.isVisible());
+        QCoro::waitFor(store->loadMessages(allgemein, true));
+        const qsizetype withOlder = store->messages().size();
+        QVERIFY(waitUntil([&] { return !list.isScrollAnimating(); }));
+        // A row of the first page, which the reload brings back.
+        const qsizetype row = atBottom ? withOlder - 1 : withOlder - 5;
+        if (atBottom)
+            list.scrollToPosition(list.verticalScrollBar()->maximum());
+        else
+            list.scrollToRow(row);
+        const QString id = store->messages().at(row).id;
+        const int top = list.rowRect(row).top();
+        QVERIFY(atBottom || (top >= 0 && top < list.viewport()->height()));
+        const QString lastId = store->messages().constLast().id;
+
+        // The reload is the newest page again, without the older one; the last message stays the same.
+        choose(*store, QStringLiteral("channel"));
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(store->messages().size() < withOlder);
+        QCOMPARE(store->messages().constLast().id, lastId);
+        QVERIFY(!list.isScrollAnimating());
+        qsizetype now = -1;
+        for (qsizetype i = 0; i < store->messages().size(); ++i) {
+            if (store->messages().at(i).id == id)
+                now = i;
+        }
+        QVERIFY(now >= 0);
+        if (atBottom)
+            QCOMPARE(list.scrollPosition(), qint64(list.verticalScrollBar()->maximum()));
+        else
+            QCOMPARE(list.rowRect(now).top(), top);
     }
 };
 
