@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -217,6 +218,32 @@ private Q_SLOTS:
         entry.id = QStringLiteral("s1");
         entry.name = name;
         QCOMPARE(DiscoverServerCard(*f.store, entry).monogram(), initials);
+    }
+
+    void initialsScreenshots_data() { addScreenshotThemes(); }
+
+    void initialsScreenshots()
+    {
+        QFETCH(ZorvikTheme, theme);
+        SignedInFixture f;
+        f.store->setTheme(theme);
+        QWidget stage;
+        stage.setPalette(ZorvikPalette::forTheme(theme));
+        stage.setAutoFillBackground(true);
+        auto* row = new QHBoxLayout(&stage);
+        ZorvikVoiceParticipant participant;
+        participant.user_id = QStringLiteral("u1");
+        participant.display_name = QStringLiteral("a😀 Emoji-Fan");
+        row->addWidget(new VoiceParticipantTile(participant));
+        ZorvikDiscoverServer entry;
+        entry.id = QStringLiteral("s1");
+        entry.name = QStringLiteral("é😀 Runde");
+        entry.member_count = 3;
+        row->addWidget(new DiscoverServerCard(*f.store, entry));
+        stage.resize(560, 220);
+        stage.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&stage));
+        saveScreenshot(stage, QStringLiteral("initials-") + theme.rawValue());
     }
 
     void friendRequestFieldTrimsAsTheSheets_data()
