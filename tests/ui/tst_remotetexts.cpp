@@ -32,6 +32,19 @@ QString longName(QChar letter)
     return QString(300, letter);
 }
 
+// The server renamed the channel.
+void renameChannel(ZorvikStore& store, const QString& channelId, const QString& name)
+{
+    store.editServers([&](QList<ZorvikServer>& servers) {
+        for (ZorvikServer& server : servers) {
+            for (ZorvikChannel& channel : server.channels) {
+                if (channel.id == channelId)
+                    channel.name = name;
+            }
+        }
+    });
+}
+
 ZorvikMessage messageBy(const QString& displayName)
 {
     ZorvikMessage m;
@@ -81,14 +94,7 @@ private Q_SLOTS:
         QString whole;
         if (kind == QLatin1String("channel")) {
             whole = longName(u'k');
-            store->editServers([&](QList<ZorvikServer>& servers) {
-                for (ZorvikServer& server : servers) {
-                    for (ZorvikChannel& channel : server.channels) {
-                        if (channel.id == allgemein)
-                            channel.name = whole;
-                    }
-                }
-            });
+            renameChannel(*store, allgemein, whole);
             QCOMPARE(view->header()->titleText(), whole);
             for (QLabel* candidate : view->header()->findChildren<QLabel*>()) {
                 if (candidate->text() == whole)
@@ -127,14 +133,7 @@ private Q_SLOTS:
         auto store = onlineStore(f);
         store->setTheme(theme);
         openChannel(*store, allgemein);
-        store->editServers([&](QList<ZorvikServer>& servers) {
-            for (ZorvikServer& server : servers) {
-                for (ZorvikChannel& channel : server.channels) {
-                    if (channel.id == allgemein)
-                        channel.name = QStringLiteral("Ein sehr langer Kanalname ") + longName(u'k');
-                }
-            }
-        });
+        renameChannel(*store, allgemein, QStringLiteral("Ein sehr langer Kanalname ") + longName(u'k'));
         TypingUserMap typing;
         for (int i = 0; i < 40; ++i)
             typing.insert(QStringLiteral("u%1").arg(i), QStringLiteral("Person %1").arg(i));
