@@ -117,11 +117,21 @@ private Q_SLOTS:
         QVERIFY(view->minimumSizeHint().width() < widestColumn);
         QVERIFY(view->header()->minimumSizeHint().width() < widestColumn);
         QVERIFY(view->composer()->minimumSizeHint().width() < widestColumn);
-        // Drawn on one line, cut with "…", within the stream's width.
+        // Within the stream's width: the channel name on one line, cut with "…"; the composer's lines wrap
+        // and show every name.
         QCOMPARE(view->width(), 600);
-        auto* elided = qobject_cast<ElidedLabel*>(label);
-        QVERIFY(elided && elided->isElided());
         QVERIFY(label->width() <= view->width());
+        auto* shown = qobject_cast<ElidedLabel*>(label);
+        QVERIFY(shown);
+        const qsizetype lines = shown->visibleLines(label->contentsRect().width()).size();
+        if (kind == QLatin1String("channel")) {
+            QVERIFY(shown->isElided());
+            QCOMPARE(lines, 1);
+        } else {
+            QVERIFY(!shown->isElided());
+            QVERIFY(lines > 1);
+            QTRY_VERIFY(label->height() >= lines * label->fontMetrics().lineSpacing());
+        }
     }
 
     void wideTextsScreenshots_data() { addScreenshotThemes(); }

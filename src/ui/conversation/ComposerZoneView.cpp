@@ -43,8 +43,8 @@ protected:
 } // namespace
 
 ComposerZoneView::ComposerZoneView(ZorvikStore& store, QWidget* parent)
-    : QWidget(parent), m_store(store), m_typing(new ElidedLabel(1, this)), m_banner(new QWidget(this)),
-      m_bannerText(new ElidedLabel(1, m_banner)),
+    : QWidget(parent), m_store(store), m_typing(new ElidedLabel(0, this)), m_banner(new QWidget(this)),
+      m_bannerText(new ElidedLabel(0, m_banner)),
       m_bannerClose(new SymbolButton(QString(), 12, QString(), m_banner)), m_chipStrip(new QScrollArea(this)),
       m_chipRow(new QWidget), m_chipLayout(new QHBoxLayout(m_chipRow)), m_inputRow(new InputPlate(this)),
       m_attach(new SymbolButton(QStringLiteral("plus.circle.fill"), 18, QStringLiteral("Datei anhängen"),
@@ -61,7 +61,7 @@ ComposerZoneView::ComposerZoneView(ZorvikStore& store, QWidget* parent)
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(6);
 
-    // Names from the server are cut with "…" on one line; they never widen the stage.
+    // Every name is shown, however many: the lines wrap instead of widening the stage.
     m_typing->setFont(ZorvikFont::system(11));
     m_typing->setContentsMargins(16, 0, 16, 0);
     stack->addWidget(m_typing);
