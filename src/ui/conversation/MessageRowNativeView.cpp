@@ -1,7 +1,6 @@
 #include "ui/conversation/MessageRowNativeView.h"
 
 #include "ui/conversation/RowFonts.h"
-#include "ui/style/ZorvikIcons.h"
 
 #include <QDateTime>
 #include <QHash>
