@@ -3,6 +3,9 @@
 #include "../ui/ViewFixture.h"
 #include "TestSupport.h"
 #include "ui/conversation/ComposerZoneView.h"
+#include "ui/navigation/ServerHeaderView.h"
+#include "ui/navigation/ServerMenu.h"
+#include "ui/navigation/SidebarSymbolButton.h"
 #include "ui/shell/app/ZorvikMainWindow.h"
 #include "ui/shell/app/ZorvikNativeAppDelegate.h"
 #include "ui/shell/app/ZorvikRootView.h"
@@ -127,6 +130,28 @@ private Q_SLOTS:
             reached.insert(focus);
         }
         QVERIFY(reached.size() >= 2);
+    }
+
+    void aSheetOpenedFromAMenuTakesTheKeyboard()
+    {
+        // The menu closing hands activation back to the window it opened from, after the sheet opened.
+        launch(true);
+        openChannel();
+        QVERIFY(QTest::qWaitForWindowActive(m_delegate->window()));
+        ServerHeaderView* header = nullptr;
+        QVERIFY(waitUntil([&] { return (header = m_delegate->rootView()->findChild<ServerHeaderView*>()); }));
+        QTest::mouseClick(header->menuButton(), Qt::LeftButton);
+        QMenu* menu = header->menu();
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+        auto* dialog = m_delegate->rootView()->findChild<QDialog*>(QStringLiteral("createChannelSheet"));
+        QVERIFY(dialog);
+        QTRY_VERIFY(isInside(QApplication::focusWidget(), dialog));
+        QTRY_COMPARE(QApplication::activeWindow(), dialog);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(isInside(QApplication::focusWidget(), dialog));
     }
 
     void theLightboxHoldsTheKeyboardAndGivesItBack()
