@@ -182,10 +182,6 @@ QMenuBar* ZorvikNativeAppDelegate::buildMainMenu()
     addCommand(app, QStringLiteral("Zorvik beenden"), QKeySequence(Qt::CTRL | Qt::Key_Q),
                [] { QCoreApplication::quit(); });
 
-    // Text fields keep their own editing keys; every other key equivalent is the program's, also
-    // where a field would take it (X11 binds Ctrl+U to "delete line").
-    m_ownCommands = m_commands;
-
     QMenu* edit = bar->addMenu(QStringLiteral("Bearbeiten"));
     const auto forward = [](const char* method) { return [method] { sendToFocusWidget(method); }; };
     addCommand(edit, QStringLiteral("Widerrufen"), QKeySequence(Qt::CTRL | Qt::Key_Z), forward("undo()"));
@@ -203,7 +199,14 @@ QMenuBar* ZorvikNativeAppDelegate::buildMainMenu()
                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M), [this] { toggleMuteShortcut(); });
     addCommand(voice, QStringLiteral("Ton ausschalten"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D),
                [this] { toggleDeafenShortcut(); });
-    m_ownCommands.append(m_commands.mid(m_commands.size() - 2));
+
+    // Text fields keep their own editing keys; every other key equivalent is the program's, also
+    // where a field would take it (X11 binds Ctrl+U to "delete line").
+    m_ownCommands.clear();
+    for (QAction* command : std::as_const(m_commands)) {
+        if (!edit->actions().contains(command))
+            m_ownCommands.append(command);
+    }
 
     // The drop-down menus are windows of their own and take the bar's palette only when asked to.
     for (QMenu* menu : {app, edit, voice})
