@@ -1,5 +1,6 @@
 #include "ui/conversation/MessageListView.h"
 
+#include "ui/conversation/MessageListAccessible.h"
 #include "ui/conversation/MessageRowNativeView.h"
 #include "ui/conversation/RowImageCache.h"
 #include "ui/conversation/RowPainter.h"
@@ -24,6 +25,8 @@ MessageListView::MessageListView(ZorvikStore& store, QWidget* parent)
       m_olderButton(new QPushButton(QStringLiteral("Ältere Nachrichten laden"), viewport())),
       m_scrollAnimation(new QVariantAnimation(this))
 {
+    MessageListAccessible::installFactory();
+    setAccessibleName(QStringLiteral("Nachrichten"));
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -297,9 +300,11 @@ void MessageListView::onReset()
     m_hover.reset();
     m_pressed.reset();
     m_selection.reset();
+    m_focus.reset();
     m_scrollY = 0;
     prepareViewport();
     followLastId();
+    accessibleReset();
     viewport()->update();
 }
 
@@ -312,6 +317,7 @@ void MessageListView::onAppended(qsizetype first, qsizetype count)
     }
     prepareViewport();
     followLastId();
+    accessibleRowsChanged();
     viewport()->update();
 }
 
@@ -335,11 +341,14 @@ void MessageListView::onPrepended(qsizetype count)
     m_heights.reset(heights);
     if (m_selection)
         m_selection->index += count;
+    if (m_focus)
+        m_focus->index += count;
     m_hover.reset();
     // What was on screen stays where it was: the new rows go in above the view.
     m_scrollY += double(added);
     prepareViewport();
     followLastId();
+    accessibleRowsChanged();
     viewport()->update();
 }
 
@@ -351,8 +360,12 @@ void MessageListView::onReplaced(qsizetype index)
     m_rows[size_t(index)] = makeRow(m_store.messages().at(index));
     if (m_selection && m_selection->index == index)
         m_selection.reset();
+    // The message's parts may have changed in number (a reaction removed): the mark goes back to it.
+    if (m_focus && m_focus->index == index)
+        m_focus->part.reset();
     prepareViewport();
     followLastId();
+    accessibleRowGone(m_rows[size_t(index)].view->msg().id);
     viewport()->update();
 }
 
@@ -362,6 +375,7 @@ void MessageListView::onRemoved(qsizetype index)
         return;
     const qint64 top = rowTop(index) - rowSpacing;
     const int slot = m_heights.height(index);
+    const QString goneId = m_rows[size_t(index)].view->msg().id;
     QList<int> heights = m_heights.heights();
     heights.removeAt(index);
     m_rows.erase(m_rows.begin() + index);
@@ -374,9 +388,24 @@ void MessageListView::onRemoved(qsizetype index)
         else if (m_selection->index > index)
             --m_selection->index;
     }
+    const bool focusMoved = m_focus && m_focus->index == index;
+    if (m_focus && m_focus->index > index) {
+        --m_focus->index;
+    } else if (m_focus && m_focus->index == index) {
+        // The mark moves on to the message that takes the removed one's place.
+        if (m_rows.empty()) {
+            m_focus.reset();
+        } else {
+            const qsizetype next = qMin(index, rowCount() - 1);
+            m_focus = FocusMark{m_rows[size_t(next)].view->msg().id, next, std::nullopt};
+        }
+    }
     m_hover.reset();
     prepareViewport();
     followLastId();
+    accessibleRowGone(goneId);
+    if (focusMoved)
+        announceFocus();
     viewport()->update();
 }
 
@@ -514,4 +543,5 @@ void MessageListView::paintEvent(QPaintEvent* event)
         }
         painter.drawPixmap(margin, int(y), *picture);
     }
+    paintFocusMark(painter);
 }

@@ -2,6 +2,7 @@
 
 #include "ui/kit/RemoteImageLoader.h"
 #include "ui/kit/Shapes.h"
+#include "ui/navigation/SpokenCounts.h"
 #include "ui/style/WidgetTheme.h"
 #include "ui/style/ZorvikFont.h"
 #include "ui/style/ZorvikSignalColors.h"
@@ -81,7 +82,8 @@ bool ServerRailButton::setServer(const ZorvikServer& server)
     m_totalMentions = mentions;
     // A tooltip that looks like markup is drawn as markup; the server's name is shown as typed.
     setToolTip(Qt::convertFromPlainText(m_name, Qt::WhiteSpaceNormal));
-    setAccessibleName(m_name);
+    // The badge is painted; a screen reader hears it with the name.
+    setAccessibleName(m_name + SpokenCounts::unread(m_totalUnread) + SpokenCounts::mentions(m_totalMentions));
     m_picture->setUrlString(server.icon_url.value_or(QString()));
     if (isVisible())
         m_picture->load();
