@@ -24,7 +24,8 @@ QString MessageItemAccessible::votesText(qint64 votes)
 
 QString MessageItemAccessible::nameOf(const ZorvikMessage& msg)
 {
-    QString name = msg.author.spokenName() + QStringLiteral(", ") + MessageRowNativeView::timeText(msg.created_at);
+    QString name =
+        msg.author.spokenName() + QStringLiteral(", ") + MessageRowNativeView::timeText(msg.created_at);
     if (!msg.content.isEmpty())
         name += QStringLiteral(", ") + msg.content;
     return name;
@@ -47,8 +48,9 @@ QString MessageItemAccessible::descriptionOf(const ZorvikMessage& msg)
     if (msg.attachments && !msg.attachments->isEmpty()) {
         QStringList names;
         for (const ZorvikAttachment& a : *msg.attachments)
-            names.append((MessageRowNativeView::isImage(a) ? QStringLiteral("Bild ") : QStringLiteral("Datei ")) +
-                         a.name);
+            names.append(
+                (MessageRowNativeView::isImage(a) ? QStringLiteral("Bild ") : QStringLiteral("Datei ")) +
+                a.name);
         parts.append(QStringLiteral("Anhänge: ") + names.join(QStringLiteral(", ")));
     }
     if (msg.poll) {
@@ -56,8 +58,9 @@ QString MessageItemAccessible::descriptionOf(const ZorvikMessage& msg)
         for (const ZorvikPollOption& o : msg.poll->options)
             options.append(o.text + QLatin1Char(' ') + votesText(o.votes) +
                            (o.voted ? QStringLiteral(", gewählt") : QString()));
-        parts.append(QStringLiteral("Umfrage: ") + msg.poll->question +
-                     (options.isEmpty() ? QString() : QStringLiteral(": ") + options.join(QStringLiteral("; "))));
+        parts.append(
+            QStringLiteral("Umfrage: ") + msg.poll->question +
+            (options.isEmpty() ? QString() : QStringLiteral(": ") + options.join(QStringLiteral("; "))));
     }
     if (msg.reactions && !msg.reactions->isEmpty()) {
         QStringList reactions;

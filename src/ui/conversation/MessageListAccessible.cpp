@@ -16,7 +16,8 @@ QAccessibleInterface* messageListFactory(const QString& className, QObject* obje
 
 } // namespace
 
-MessageListAccessible::MessageListAccessible(MessageListView* list) : QAccessibleWidget(list, QAccessible::List)
+MessageListAccessible::MessageListAccessible(MessageListView* list)
+    : QAccessibleWidget(list, QAccessible::List)
 {}
 
 MessageListAccessible::~MessageListAccessible()

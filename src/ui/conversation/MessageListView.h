@@ -167,4 +167,5 @@ private:
     std::optional<FocusMark> m_focus;
     bool m_keyboardFocus = false; // the mark shows only while the focus came from the keyboard
     QPointer<MessageContextMenu> m_menu;
+    quint64 m_announcements = 0;
 };

@@ -25,7 +25,8 @@ qsizetype MessageListView::focusedRow() const
     if (!m_focus)
         return -1;
     // The index is a hint that rows coming and going keep up to date; the id is what counts.
-    if (m_focus->index >= 0 && m_focus->index < rowCount() && messageAt(m_focus->index).id == m_focus->messageId)
+    if (m_focus->index >= 0 && m_focus->index < rowCount() &&
+        messageAt(m_focus->index).id == m_focus->messageId)
         return m_focus->index;
     return indexOfId(m_focus->messageId);
 }
@@ -200,8 +201,15 @@ void MessageListView::focusInEvent(QFocusEvent* event)
         m_focus = FocusMark{messageAt(last).id, last, std::nullopt};
     }
     viewport()->update();
-    // After the list's own focus event, which Qt sends once this returns.
-    QMetaObject::invokeMethod(this, &MessageListView::announceFocus, Qt::QueuedConnection);
+    // After the list's own focus event, which Qt sends once this returns, unless a key got there first.
+    const quint64 seen = m_announcements;
+    QMetaObject::invokeMethod(
+        this,
+        [this, seen] {
+            if (m_announcements == seen)
+                announceFocus();
+        },
+        Qt::QueuedConnection);
 }
 
 void MessageListView::focusOutEvent(QFocusEvent* event)
@@ -256,6 +264,7 @@ void MessageListView::openMenuFor(qsizetype index)
 
 void MessageListView::announceFocus()
 {
+    ++m_announcements;
     if (!QAccessible::isActive() || !hasFocus())
         return;
     const qsizetype index = focusedRow();

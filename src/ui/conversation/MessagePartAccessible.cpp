@@ -40,7 +40,8 @@ QString MessagePartAccessible::text(QAccessible::Text t) const
         return {};
     switch (m_part.kind) {
     case RowHit::Kind::image:
-        return name ? QStringLiteral("Bild ") + msg.attachments->at(i).name : QStringLiteral("Im Großformat öffnen");
+        return name ? QStringLiteral("Bild ") + msg.attachments->at(i).name
+                    : QStringLiteral("Im Großformat öffnen");
     case RowHit::Kind::openButton:
         return name ? QStringLiteral("Öffnen") : msg.attachments->at(i).name;
     case RowHit::Kind::pollOption: {
@@ -70,7 +71,8 @@ QRect MessagePartAccessible::rect() const
     if (!view->rowGeometry(row).intersects(view->viewport()->rect()))
         return {};
     const QRectF box = view->partRect(row, m_part.kind, m_part.index);
-    return box.isEmpty() ? QRect() : QRect(view->viewport()->mapToGlobal(box.topLeft().toPoint()), box.size().toSize());
+    return box.isEmpty() ? QRect()
+                         : QRect(view->viewport()->mapToGlobal(box.topLeft().toPoint()), box.size().toSize());
 }
 
 QAccessible::State MessagePartAccessible::state() const
