@@ -170,31 +170,39 @@ private Q_SLOTS:
         QTest::newRow("plain") << message("m1", "Hallo") << jonas + ", Hallo" << QString() << QStringList();
         ZorvikMessage blank = message("m1", "Hallo");
         blank.author = person(QStringLiteral("Lena Vogel"), QStringLiteral(" "));
-        QTest::newRow("blank nickname") << blank << "Lena Vogel, " + time() + ", Hallo" << QString()
-                                        << QStringList();
+        QTest::newRow("blank nickname")
+            << blank << "Lena Vogel, " + time() + ", Hallo" << QString() << QStringList();
         ZorvikMessage marked = message("m1", "Neu");
         marked.edited_at = 1'700'000'090'000;
         marked.pinned = true;
         marked.author.platform_role = QStringLiteral("admin");
-        QTest::newRow("role, edited, pinned")
-            << marked << jonas + ", Neu" << "ADMIN. bearbeitet. angepinnt" << QStringList();
+        QTest::newRow("role, edited, pinned") << marked << jonas + ", Neu"
+                                              << "ADMIN. bearbeitet. angepinnt" << QStringList();
         ZorvikMessage reply = message("m1", "Ich!");
-        reply.reply_to = ZorvikReplyRef{QStringLiteral("m0"), QStringLiteral("Wer kommt?"), QStringLiteral("Lena")};
-        QTest::newRow("reply") << reply << jonas + ", Ich!" << "Antwort an Lena: Wer kommt?" << QStringList();
+        reply.reply_to =
+            ZorvikReplyRef{QStringLiteral("m0"), QStringLiteral("Wer kommt?"), QStringLiteral("Lena")};
+        QTest::newRow("reply") << reply << jonas + ", Ich!"
+                               << "Antwort an Lena: Wer kommt?" << QStringList();
         ZorvikMessage reacted = message("m1", "Kuchen");
         reacted.reactions = QList<ZorvikReaction>{{QStringLiteral("👍"), 2, false, std::nullopt},
                                                   {QStringLiteral("🔥"), 1, true, std::nullopt}};
-        QTest::newRow("reactions") << reacted << jonas + ", Kuchen" << "Reaktionen: 👍 2, 🔥 1"
-                                   << QStringList{"👍 2", "🔥 1"};
+        QTest::newRow("reactions") << reacted << jonas + ", Kuchen"
+                                   << "Reaktionen: 👍 2, 🔥 1" << QStringList{"👍 2", "🔥 1"};
         ZorvikMessage poll = message("m1", "");
-        poll.poll = ZorvikPoll{QStringLiteral("Wann?"), false, 1,
-                               {{0, QStringLiteral("Freitag"), 1, true}, {1, QStringLiteral("Samstag"), 0, false}}};
-        QTest::newRow("poll") << poll << jonas << "Umfrage: Wann?: Freitag 1 Stimme, gewählt; Samstag 0 Stimmen"
+        poll.poll =
+            ZorvikPoll{QStringLiteral("Wann?"),
+                       false,
+                       1,
+                       {{0, QStringLiteral("Freitag"), 1, true}, {1, QStringLiteral("Samstag"), 0, false}}};
+        QTest::newRow("poll") << poll << jonas
+                              << "Umfrage: Wann?: Freitag 1 Stimme, gewählt; Samstag 0 Stimmen"
                               << QStringList{"Freitag, 1 Stimme", "Samstag, 0 Stimmen"};
         ZorvikMessage files = message("m1", "Anbei");
-        files.attachments = QList<ZorvikAttachment>{attachment(QStringLiteral("foto.png"), QStringLiteral("image")),
-                                                    attachment(QStringLiteral("plan.pdf"), QStringLiteral("file"))};
-        QTest::newRow("attachments") << files << jonas + ", Anbei" << "Anhänge: Bild foto.png, Datei plan.pdf"
+        files.attachments =
+            QList<ZorvikAttachment>{attachment(QStringLiteral("foto.png"), QStringLiteral("image")),
+                                    attachment(QStringLiteral("plan.pdf"), QStringLiteral("file"))};
+        QTest::newRow("attachments") << files << jonas + ", Anbei"
+                                     << "Anhänge: Bild foto.png, Datei plan.pdf"
                                      << QStringList{"Bild foto.png", "Öffnen"};
     }
 
@@ -275,7 +283,9 @@ private Q_SLOTS:
         const qsizetype last = list.rowCount() - 1;
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&list);
         const int offset = iface->childCount() - int(list.rowCount()); // the older-messages button
-        const auto nameOf = [&](qsizetype row) { return iface->child(offset + int(row))->text(QAccessible::Name); };
+        const auto nameOf = [&](qsizetype row) {
+            return iface->child(offset + int(row))->text(QAccessible::Name);
+        };
         // Tab lands on the newest message in view, and the reader hears it.
         QCOMPARE(list.focusedRow(), last);
         QTRY_COMPARE(reader.lastFocus(), nameOf(last));
@@ -317,8 +327,9 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("parts");
         QTest::addColumn<int>("pressed");
 
-        QTest::newRow("poll") << QString() << QStringList{"Käsekuchen, 2 Stimmen", "Apfelstrudel, 1 Stimme",
-                                                          "Schwarzwälder Kirschtorte, 2 Stimmen"}
+        QTest::newRow("poll") << QString()
+                              << QStringList{"Käsekuchen, 2 Stimmen", "Apfelstrudel, 1 Stimme",
+                                             "Schwarzwälder Kirschtorte, 2 Stimmen"}
                               << 1;
         QTest::newRow("reactions") << QStringLiteral("Klar, ich stell es gleich in #rezepte.")
                                    << QStringList{"👍 2", "❤️ 1"} << 0;
@@ -336,9 +347,9 @@ private Q_SLOTS:
         QVERIFY(s.open());
         MessageListView& list = *s.list;
         ZorvikStore& store = *s.store;
-        const qsizetype row = content.isEmpty()
-                                  ? indexWhere(store, [](const ZorvikMessage& m) { return m.poll.has_value(); })
-                                  : indexOfContent(store, content);
+        const qsizetype row =
+            content.isEmpty() ? indexWhere(store, [](const ZorvikMessage& m) { return m.poll.has_value(); })
+                              : indexOfContent(store, content);
         QVERIFY(row >= 0);
         while (list.focusedRow() > row)
             QTest::keyClick(&list, Qt::Key_Up);
