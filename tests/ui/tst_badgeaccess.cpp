@@ -145,11 +145,11 @@ private Q_SLOTS:
     {
         QTest::addColumn<ZorvikUser>("me");
         QTest::addColumn<QString>("name");
-        QTest::newRow("display name") << user("anna", "Anna Berger", std::nullopt)
-                                      << QStringLiteral("Anna Berger, @anna");
+        QTest::newRow("display name")
+            << user("anna", "Anna Berger", std::nullopt) << QStringLiteral("Anna Berger, @anna");
         QTest::newRow("nickname") << user("anna", "Anna Berger", "Anni") << QStringLiteral("Anni, @anna");
-        QTest::newRow("blank nickname") << user("anna", "Anna Berger", " ")
-                                        << QStringLiteral("Anna Berger, @anna");
+        QTest::newRow("blank nickname")
+            << user("anna", "Anna Berger", " ") << QStringLiteral("Anna Berger, @anna");
     }
 
     void userPanelReadsNameAndHandle()
@@ -206,7 +206,8 @@ private Q_SLOTS:
         QTest::newRow("nickname") << user("lena", "Lena Vogel", "Leni") << QStringLiteral("Leni");
         QTest::newRow("blank nickname") << user("lena", "Lena Vogel", " ") << QStringLiteral("Lena Vogel");
         QTest::newRow("blanks everywhere") << user("lena", "\t ", "  ") << QStringLiteral("lena");
-        QTest::newRow("no nickname") << user("lena", "Lena Vogel", std::nullopt) << QStringLiteral("Lena Vogel");
+        QTest::newRow("no nickname") << user("lena", "Lena Vogel", std::nullopt)
+                                     << QStringLiteral("Lena Vogel");
     }
 
     void memberNameIsNeverBlank()
@@ -225,8 +226,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("sheet");
         QTest::addColumn<QString>("picker");
         QTest::addColumn<QString>("label");
-        QTest::newRow("Vorlage") << "create" << "templatePicker" << QStringLiteral("Vorlage");
-        QTest::newRow("Status") << "settings" << "statusPicker" << QStringLiteral("Status");
+        QTest::newRow("Vorlage") << "create"
+                                 << "templatePicker" << QStringLiteral("Vorlage");
+        QTest::newRow("Status") << "settings"
+                                << "statusPicker" << QStringLiteral("Status");
     }
 
     void pickersAreNamedByTheirLabel()
