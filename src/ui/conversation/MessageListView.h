@@ -127,6 +127,8 @@ private:
     std::optional<std::pair<qsizetype, RowHit>> hitAt(const QPoint& viewportPos);
     void updateHover(const QPoint& viewportPos);
     void activate(qsizetype index, const RowHit& hit);
+    // Where a part is in its row's layout; empty when the row has no such part.
+    static QRectF partIn(const RowLayout& layout, RowHit::Kind kind, qsizetype part);
     void moveFocus(qsizetype index);
     void setFocusedPart(std::optional<RowHit> part);
     void ensureRowVisible(qsizetype index);

@@ -122,27 +122,7 @@ void MessageListView::ensureRowVisible(qsizetype index)
         double target = m_scrollY;
         if (m_focus && m_focus->index == index && m_focus->part) {
             // A part of a tall message is brought into view by itself.
-            const RowLayout& l = layoutOf(index);
-            QRectF part;
-            const qsizetype i = m_focus->part->index;
-            switch (m_focus->part->kind) {
-            case RowHit::Kind::image:
-            case RowHit::Kind::openButton:
-                if (i < l.attachments.size())
-                    part = m_focus->part->kind == RowHit::Kind::image ? l.attachments[i].box
-                                                                      : l.attachments[i].openButton;
-                break;
-            case RowHit::Kind::pollOption:
-                if (i < l.pollOptions.size())
-                    part = l.pollOptions[i].rect;
-                break;
-            case RowHit::Kind::reaction:
-                if (i < l.chips.size())
-                    part = l.chips[i].rect;
-                break;
-            default:
-                break;
-            }
+            const QRectF part = partIn(layoutOf(index), m_focus->part->kind, m_focus->part->index);
             if (!part.isEmpty()) {
                 if (top + part.top() < target + margin)
                     target = top + part.top() - margin;

@@ -23,34 +23,37 @@ QRect MessageListView::rowRect(qsizetype index)
     return rect.intersects(viewport()->rect()) ? rect : QRect();
 }
 
+QRectF MessageListView::partIn(const RowLayout& l, RowHit::Kind kind, qsizetype part)
+{
+    switch (kind) {
+    case RowHit::Kind::text:
+        return l.textRect;
+    case RowHit::Kind::image:
+    case RowHit::Kind::openButton:
+        if (part < l.attachments.size())
+            return kind == RowHit::Kind::image ? l.attachments[part].box : l.attachments[part].openButton;
+        break;
+    case RowHit::Kind::pollOption:
+        if (part < l.pollOptions.size())
+            return l.pollOptions[part].rect;
+        break;
+    case RowHit::Kind::reaction:
+        if (part < l.chips.size())
+            return l.chips[part].rect;
+        break;
+    case RowHit::Kind::none:
+        break;
+    }
+    return {};
+}
+
 QRectF MessageListView::partRect(qsizetype index, RowHit::Kind kind, qsizetype part)
 {
     const QRect row = rowRect(index);
     if (row.isEmpty())
         return {};
-    const RowLayout& l = layoutOf(index);
-    QRectF rect;
-    switch (kind) {
-    case RowHit::Kind::text:
-        rect = l.textRect;
-        break;
-    case RowHit::Kind::image:
-    case RowHit::Kind::openButton:
-        if (part < l.attachments.size())
-            rect = kind == RowHit::Kind::image ? l.attachments[part].box : l.attachments[part].openButton;
-        break;
-    case RowHit::Kind::pollOption:
-        if (part < l.pollOptions.size())
-            rect = l.pollOptions[part].rect;
-        break;
-    case RowHit::Kind::reaction:
-        if (part < l.chips.size())
-            rect = l.chips[part].rect;
-        break;
-    case RowHit::Kind::none:
-        rect = QRectF(QPointF(0, 0), QSizeF(row.size()));
-        break;
-    }
+    const QRectF rect = kind == RowHit::Kind::none ? QRectF(QPointF(0, 0), QSizeF(row.size()))
+                                                   : partIn(layoutOf(index), kind, part);
     return rect.isEmpty() ? QRectF() : rect.translated(row.topLeft());
 }
 
