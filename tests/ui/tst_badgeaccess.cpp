@@ -255,6 +255,10 @@ private Q_SLOTS:
         box->setCurrentIndex(other);
         QCOMPARE(iface->text(QAccessible::Name), label);
         QCOMPARE(iface->text(QAccessible::Value), box->itemText(other));
+        // Readers on Linux take a combo box's value from its text.
+        QVERIFY(iface->textInterface());
+        QCOMPARE(iface->textInterface()->text(0, iface->textInterface()->characterCount()),
+                 box->itemText(other));
         // The list of entries is still there for a reader to walk.
         QCOMPARE(iface->childCount(), 1);
         QCOMPARE(iface->child(0)->childCount() > 0, true);

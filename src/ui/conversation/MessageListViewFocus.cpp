@@ -130,7 +130,8 @@ void MessageListView::ensureRowVisible(qsizetype index)
                     target = top + part.bottom() - height + margin;
             }
         } else if (top < target + margin || bottom - top > height - 2 * margin) {
-            target = top - margin;
+            // The first message brings the older-messages button above it into view as well.
+            target = index == 0 ? 0 : top - margin;
         } else if (bottom > target + height - margin) {
             target = bottom - height + margin;
         }

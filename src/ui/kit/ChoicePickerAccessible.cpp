@@ -82,3 +82,37 @@ void ChoicePickerAccessible::doAction(const QString& actionName)
     }
     QAccessibleWidget::doAction(actionName);
 }
+
+void* ChoicePickerAccessible::interface_cast(QAccessible::InterfaceType type)
+{
+    if (type == QAccessible::TextInterface)
+        return static_cast<QAccessibleTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
+}
+
+void ChoicePickerAccessible::selection(int, int* startOffset, int* endOffset) const
+{
+    *startOffset = 0;
+    *endOffset = 0;
+}
+
+QString ChoicePickerAccessible::text(int startOffset, int endOffset) const
+{
+    const QString chosen = picker()->currentText();
+    if (endOffset < 0 || endOffset > chosen.size())
+        endOffset = int(chosen.size());
+    startOffset = qBound(0, startOffset, endOffset);
+    return chosen.mid(startOffset, endOffset - startOffset);
+}
+
+int ChoicePickerAccessible::characterCount() const
+{
+    return int(picker()->currentText().size());
+}
+
+QString ChoicePickerAccessible::attributes(int, int* startOffset, int* endOffset) const
+{
+    *startOffset = 0;
+    *endOffset = characterCount();
+    return {};
+}
