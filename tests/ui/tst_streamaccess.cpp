@@ -378,6 +378,13 @@ private Q_SLOTS:
             QVERIFY(waitUntil([&] { return store.messages().at(row).poll->options.at(pressed).voted; }));
         } else if (before.reactions) {
             QVERIFY(waitUntil([&] { return store.messages().at(row).reactions->at(pressed).me; }));
+        }
+        if (before.poll || before.reactions) {
+            // The mark stays on what was pressed, and the reader hears its new count.
+            QVERIFY(list.focusedPart());
+            QCOMPARE(list.partsOf(row).indexOf(*list.focusedPart()), pressed);
+            QCOMPARE(reader.lastFocus(), iface->focusChild()->text(QAccessible::Name));
+            QVERIFY(reader.lastFocus() != parts.at(pressed));
         } else {
             QCOMPARE(store.lightboxUrl(), std::optional<QString>(before.attachments->at(pressed).url));
         }

@@ -360,12 +360,16 @@ void MessageListView::onReplaced(qsizetype index)
     m_rows[size_t(index)] = makeRow(m_store.messages().at(index));
     if (m_selection && m_selection->index == index)
         m_selection.reset();
-    // The message's parts may have changed in number (a reaction removed): the mark goes back to it.
-    if (m_focus && m_focus->index == index)
+    // The mark stays on the part pressed (a reaction chip, a poll option) while the message still has it.
+    const bool focused = m_focus && m_focus->index == index;
+    if (focused && m_focus->part && !partsOf(index).contains(*m_focus->part))
         m_focus->part.reset();
     prepareViewport();
     followLastId();
     accessibleRowGone(m_rows[size_t(index)].view->msg().id);
+    // A reader hears the new count of what it is on.
+    if (focused)
+        announceFocus();
     viewport()->update();
 }
 
