@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QVariantAnimation>
+#include <algorithm>
 
 namespace {
 
@@ -291,6 +292,17 @@ void MessageListView::buildRows(const QList<ZorvikMessage>& messages)
 
 void MessageListView::onReset()
 {
+    // Choosing the open chat again reloads the same page: the list stays where the reader left it.
+    const QList<ZorvikMessage>& shown = m_store.messages();
+    if (std::equal(m_rows.begin(), m_rows.end(), shown.begin(), shown.end(),
+                   [](const Row& row, const ZorvikMessage& m) { return row.view->msg() == m; }))
+        return;
+    // A reload that ends with the same message (older pages dropped, a message edited meanwhile) does not
+    // move the view either: the newest stays at the bottom, or the first row in view stays where it is.
+    const bool atEnd = !m_rows.empty() && m_scrollY >= double(maxScroll()) - 1;
+    std::optional<std::pair<QString, double>> firstInView;
+    if (const qsizetype top = rowAtY(qint64(m_scrollY)); top >= 0 && top < rowCount())
+        firstInView = std::pair(m_rows[size_t(top)].view->msg().id, double(rowTop(top)) - m_scrollY);
     m_scrollAnimation->stop();
     m_rows.clear();
     m_rowPictures.clear();
@@ -300,8 +312,20 @@ void MessageListView::onReset()
     m_hover.reset();
     m_pressed.reset();
     m_selection.reset();
-    m_focus.reset();
     m_scrollY = 0;
+    const bool sameEnd = !messages.isEmpty() && m_lastId == messages.constLast().id;
+    // A reload of the same conversation keeps the focus mark on its message while that is still there.
+    if (const qsizetype kept = m_focus && sameEnd ? indexOfId(m_focus->messageId) : -1; kept >= 0)
+        m_focus = FocusMark{m_focus->messageId, kept, std::nullopt};
+    else
+        m_focus.reset();
+    const qsizetype anchor = sameEnd && firstInView ? indexOfId(firstInView->first) : -1;
+    if (sameEnd && atEnd) {
+        scrollToBottom(false);
+    } else if (anchor >= 0) {
+        measure(anchor);
+        m_scrollY = double(rowTop(anchor)) - firstInView->second;
+    }
     prepareViewport();
     followLastId();
     accessibleReset();
