@@ -8,6 +8,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QLineEdit>
 #include <private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
@@ -151,6 +152,16 @@ struct FocusedStream
 };
 
 } // namespace
+
+// Records what the desktop was asked to open.
+class OpenedUrls : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public Q_SLOTS:
+    void open(const QUrl& url) { opened.append(url); }
+};
 
 Q_DECLARE_METATYPE(ZorvikMessage)
 Q_DECLARE_METATYPE(ZorvikTheme)
@@ -402,6 +413,34 @@ private Q_SLOTS:
             QTest::keyClick(&list, Qt::Key_Tab);
         QTest::keyClick(&list, Qt::Key_Tab);
         QVERIFY(!list.hasFocus());
+    }
+
+    void openIsPressedFromTheKeyboard()
+    {
+        ViewFixture f;
+        auto store = f.makeStore();
+        ZorvikMessage files = message("m1", "Anbei");
+        files.attachments =
+            QList<ZorvikAttachment>{attachment(QStringLiteral("plan.pdf"), QStringLiteral("file"))};
+        store->setMessages({files});
+        ListPtr list(new MessageListView(*store));
+        list->resize(600, 400);
+        list->show();
+        QVERIFY(QTest::qWaitForWindowActive(list.get()));
+        list->setFocus(Qt::TabFocusReason);
+        OpenedUrls urls;
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), &urls, "open");
+        QTest::keyClick(list.get(), Qt::Key_Tab);
+        QCOMPARE(list->focusedPart(), std::optional<RowHit>(RowHit{RowHit::Kind::openButton, 0}));
+        QCOMPARE(QAccessible::queryAccessibleInterface(list.get())->focusChild()->text(QAccessible::Name),
+                 QStringLiteral("Öffnen"));
+        QTest::keyClick(list.get(), Qt::Key_Return);
+        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+        QCOMPARE(urls.opened, QList<QUrl>{*files.attachments->at(0).fullUrl(store->endpoints().apiBase)});
+        // Escape takes the mark back to the message.
+        QTest::keyClick(list.get(), Qt::Key_Escape);
+        QVERIFY(!list->focusedPart());
+        QVERIFY(list->hasFocus());
     }
 
     void aNewMessageLeavesTheFocusWhereItIs()
