@@ -165,12 +165,23 @@ void MessageListView::prepareViewport()
                 break;
             }
         }
-        const double anchorOnScreen = anchor >= 0 ? double(rowTop(anchor)) - m_scrollY : 0;
+        double anchorOnScreen = anchor >= 0 ? double(rowTop(anchor)) - m_scrollY : 0;
         bool measured = false;
         for (qsizetype i = first; i < rowCount() && rowTop(i) - rowSpacing < top + visible; ++i) {
             if (m_rows[size_t(i)].measuredWidth != width) {
                 measure(i);
                 measured = true;
+            }
+            // A long text is laid out as it comes into view; what was shown before holds still.
+            const double rowY = double(rowTop(i));
+            const double shift =
+                m_rows[size_t(i)].view->revealText(width, double(top) - rowY, double(top + visible) - rowY);
+            const int slot = rowSpacing + layoutOf(i).height;
+            if (shift != 0 || slot != m_heights.height(i)) {
+                m_heights.set(i, slot);
+                measured = true;
+                if (i == anchor)
+                    anchorOnScreen -= shift;
             }
             last = i;
         }
@@ -480,6 +491,9 @@ void MessageListView::scrollToBottom(bool animated)
     qint64 measuredSpan = 0;
     for (qsizetype i = rowCount() - 1; i >= 0 && measuredSpan < 3 * visible; --i) {
         measure(i);
+        const int height = m_heights.height(i) - rowSpacing;
+        m_rows[size_t(i)].view->revealText(rowWidth(), double(height - (3 * visible - measuredSpan)), 1e12);
+        m_heights.set(i, rowSpacing + layoutOf(i).height);
         measuredSpan += m_heights.height(i);
     }
     const double target = double(maxScroll());
@@ -502,7 +516,11 @@ void MessageListView::resizeEvent(QResizeEvent* event)
         !m_rows.empty() && m_scrollY >= double(qMax<qint64>(0, contentHeight() - m_shownHeight)) - 1;
     m_shownHeight = viewport()->height();
     QAbstractScrollArea::resizeEvent(event);
-    if (atBottom || m_stickToBottom) {
+    if (isScrollAnimating()) {
+        // The rows are measured anew at the new width (the scroll bar came or went): the way to the bottom
+        // is measured again too.
+        scrollToBottom(true);
+    } else if (atBottom || m_stickToBottom) {
         m_stickToBottom = false;
         scrollToBottom(false);
     } else {

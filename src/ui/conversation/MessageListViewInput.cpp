@@ -50,7 +50,7 @@ QRectF MessageListView::partIn(const RowLayout& l, RowHit::Kind kind, qsizetype 
 QRectF MessageListView::partRect(qsizetype index, RowHit::Kind kind, qsizetype part)
 {
     const QRect row = rowRect(index);
-    if (row.isEmpty())
+    if (row.isEmpty() || part < 0)
         return {};
     const QRectF rect = kind == RowHit::Kind::none ? QRectF(QPointF(0, 0), QSizeF(row.size()))
                                                    : partIn(layoutOf(index), kind, part);
