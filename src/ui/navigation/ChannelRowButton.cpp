@@ -2,6 +2,7 @@
 
 #include "model/ZorvikText.h"
 #include "ui/kit/Shapes.h"
+#include "ui/navigation/SpokenCounts.h"
 #include "ui/style/WidgetTheme.h"
 #include "ui/style/ZorvikFont.h"
 #include "ui/style/ZorvikIcons.h"
@@ -41,7 +42,7 @@ void ChannelRowButton::setChannel(const QString& name, bool voice)
         return;
     m_name = name;
     m_voice = voice;
-    setAccessibleName(name);
+    setAccessibleName(name + SpokenCounts::unread(m_unread));
     update();
 }
 
@@ -50,6 +51,7 @@ void ChannelRowButton::setUnread(qint64 unread)
     if (unread == m_unread)
         return;
     m_unread = unread;
+    setAccessibleName(m_name + SpokenCounts::unread(m_unread));
     update();
 }
 

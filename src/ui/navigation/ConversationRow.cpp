@@ -3,6 +3,7 @@
 #include "model/ZorvikText.h"
 #include "ui/kit/Shapes.h"
 #include "ui/kit/UserAvatarView.h"
+#include "ui/navigation/SpokenCounts.h"
 #include "ui/style/WidgetTheme.h"
 #include "ui/style/ZorvikFont.h"
 
@@ -39,7 +40,7 @@ QFont badgeFont()
 ConversationRow::ConversationRow(const ZorvikDm& dm, QWidget* parent) : PlainButton(parent), m_dm(dm)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setAccessibleName(dm.name);
+    syncAccessibleText();
     syncAvatar();
 }
 
@@ -49,11 +50,18 @@ bool ConversationRow::setDm(const ZorvikDm& dm)
         return false;
     const bool pictureChanged = dm.recipient != m_dm.recipient;
     m_dm = dm;
-    setAccessibleName(dm.name);
+    syncAccessibleText();
     if (pictureChanged)
         syncAvatar();
     update();
     return true;
+}
+
+void ConversationRow::syncAccessibleText()
+{
+    // The badge and the preview are painted; a screen reader hears them with the name.
+    setAccessibleName(m_dm.name + SpokenCounts::unread(unread()));
+    setAccessibleDescription(previewText());
 }
 
 void ConversationRow::syncAvatar()

@@ -70,6 +70,8 @@ void UserPanelView::syncUser()
         return;
     m_name = name;
     m_handle = handle;
+    // Name and handle are painted; a screen reader finds them on the panel.
+    setAccessibleName(me->spokenName() + QStringLiteral(", ") + handle);
     update();
 }
 

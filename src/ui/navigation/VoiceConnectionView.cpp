@@ -98,6 +98,8 @@ void VoiceConnectionView::syncPlace()
     if (place == m_place)
         return;
     m_place = place;
+    // The title and the place are painted; a screen reader finds them on the panel.
+    setAccessibleName(QStringLiteral("Sprachverbindung, ") + place);
     update();
 }
 

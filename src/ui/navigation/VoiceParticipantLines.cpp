@@ -38,10 +38,23 @@ bool VoiceParticipantLines::setParticipants(const QList<ZorvikVoiceParticipant>&
         return false;
     const bool resized = participants.size() != m_participants.size();
     m_participants = participants;
+    syncAccessibleName();
     if (resized)
         updateGeometry();
     update();
     return true;
+}
+
+void VoiceParticipantLines::syncAccessibleName()
+{
+    // The people in the room are painted; a screen reader hears them, and who is muted, from here.
+    QStringList people;
+    for (const ZorvikVoiceParticipant& p : std::as_const(m_participants)) {
+        const QString name = p.display_name.trimmed().isEmpty() ? p.username : p.display_name;
+        people.append(p.muted ? name + QStringLiteral(", stumm") : name);
+    }
+    setAccessibleName(
+        people.isEmpty() ? QString() : QStringLiteral("Im Sprachraum: ") + people.join(QStringLiteral("; ")));
 }
 
 QColor VoiceParticipantLines::dotColor(const ZorvikVoiceParticipant& participant)
