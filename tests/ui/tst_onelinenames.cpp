@@ -1,8 +1,11 @@
-// Names from the server are drawn on one line in the navigation column, whatever line breaks they
-// carry: such a name looks exactly like the same name with blanks.
+// Names from the server are drawn on one line in the navigation column and the panels, whatever line breaks
+// they carry: such a name looks exactly like the same name with blanks.
 #include "TestSupport.h"
 #include "ViewFixture.h"
 #include "model/ZorvikText.h"
+#include "ui/community/FriendRow.h"
+#include "ui/community/MemberRow.h"
+#include "ui/conversation/VoiceParticipantTile.h"
 #include "ui/navigation/ChannelRowButton.h"
 #include "ui/navigation/ConversationRow.h"
 #include "ui/navigation/ServerHeaderView.h"
@@ -107,6 +110,23 @@ private Q_SLOTS:
             store.setServers({server});
             store.setConnectedVoiceChannelId(room.id);
             return std::unique_ptr<QWidget>(std::make_unique<VoiceConnectionView>(store));
+        }) << 0;
+        QTest::newRow("member row") << NameView([](ZorvikStore& store, const QString& name) {
+            return std::unique_ptr<QWidget>(std::make_unique<MemberRow>(store, userNamed(name)));
+        }) << 40;
+        QTest::newRow("friend row") << NameView([](ZorvikStore& store, const QString& name) {
+            ZorvikFriend entry;
+            entry.id = u"usr_jonas"_qs;
+            entry.username = u"jonas"_qs;
+            entry.display_name = name;
+            entry.relationship = u"accepted"_qs;
+            return std::unique_ptr<QWidget>(std::make_unique<FriendRow>(store, entry));
+        }) << 58;
+        QTest::newRow("voice tile") << NameView([](ZorvikStore&, const QString& name) {
+            ZorvikVoiceParticipant participant;
+            participant.user_id = u"usr_jonas"_qs;
+            participant.display_name = name;
+            return std::unique_ptr<QWidget>(std::make_unique<VoiceParticipantTile>(participant));
         }) << 0;
     }
     void namesAreDrawnOnOneLine()

@@ -1,4 +1,5 @@
 #include "ui/conversation/ChatHeaderView.h"
+#include "model/ZorvikText.h"
 
 #include "ui/kit/ElidedLabel.h"
 #include "ui/kit/SymbolView.h"
@@ -133,7 +134,7 @@ void ChatHeaderView::refresh()
     m_kind->setSymbol(conversation ? QStringLiteral("at") : QStringLiteral("number"));
     m_kind->show();
     m_title->setFont(ZorvikFont::system(14.5, QFont::Bold));
-    m_title->setText(channel->name);
+    m_title->setText(ZorvikText::oneLine(channel->name));
     m_fullTopic = channel->topic.value_or(QString());
     m_topic->setVisible(!m_fullTopic.isEmpty());
     elideTopic();

@@ -98,6 +98,7 @@ ComposerZoneView::ComposerZoneView(ZorvikStore& store, QWidget* parent)
     m_field->setMaxLength(std::numeric_limits<int>::max());
     m_field->setFont(ZorvikFont::system(13.5));
     m_field->setPlaceholderText(QStringLiteral("Nachricht schreiben …"));
+    m_field->setAccessibleName(m_field->placeholderText());
     m_field->setAttribute(Qt::WA_MacShowFocusRect, false);
     m_send->setCircleColor(QColor());
     input->addWidget(m_attach);

@@ -172,7 +172,8 @@ void VoiceParticipantTile::paintEvent(QPaintEvent*)
     const qreal top = avatar.bottom() + gap;
     const qreal symbolWidth = m_participant.muted ? mutedSymbolSize + nameSymbolGap : 0;
     const qreal available = qMax<qreal>(0, width() - 24 - symbolWidth);
-    const QString name = metrics.elidedText(m_participant.display_name, Qt::ElideRight, int(available));
+    const QString name =
+        metrics.elidedText(ZorvikText::oneLine(m_participant.display_name), Qt::ElideRight, int(available));
     const qreal nameWidth = metrics.horizontalAdvance(name);
     qreal x = (width() - nameWidth - symbolWidth) / 2;
     p.setFont(nameFont());
