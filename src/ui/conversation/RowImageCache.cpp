@@ -64,7 +64,8 @@ const QPixmap* RowImageCache::picture(const QString& url, QSize size, Mode mode,
 QCoro::Task<> RowImageCache::load(QString key, QString url, QSize pixels, Mode mode, qreal ratio)
 {
     QPointer<RowImageCache> self(this);
-    const std::optional<QImage> image = co_await RemoteImageLoader::cache().fetchImage(url);
+    const ShownSize shown{pixels, mode == Mode::fit ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding};
+    const std::optional<QImage> image = co_await RemoteImageLoader::cache().fetchImage(url, shown);
     if (!self)
         co_return;
     QImage scaled;
