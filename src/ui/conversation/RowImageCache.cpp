@@ -54,7 +54,10 @@ const QPixmap* RowImageCache::picture(const QString& url, QSize size, Mode mode,
                             .arg(url);
     if (const QPixmap* cached = m_pictures.object(key))
         return cached;
-    if (!m_loading.contains(key) && !m_failed.contains(key)) {
+    if (m_failed.contains(key))
+        return nullptr;
+    ++m_shortfalls;
+    if (!m_loading.contains(key)) {
         m_loading.insert(key);
         load(key, url, pixels, mode, ratio);
     }
