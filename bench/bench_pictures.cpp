@@ -2,6 +2,7 @@
 // main thread at most 5 ms of CPU and never holds it longer than a frame (16 ms); five 5000 x 5000 pictures
 // shown as 40 x 40 avatars leave at most 10 MB more resident memory behind. Run a RelWithDebInfo build.
 #include "DemoImages.h"
+#include "ProcessMeasures.h"
 #include "ZorvikTestServer.h"
 #include "core/LocalCache.h"
 
@@ -18,24 +19,8 @@
 
 namespace {
 
-double threadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-double residentMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0;
-}
+using ProcessMeasures::residentMegabytes;
+using ProcessMeasures::threadCpuMs;
 
 QCoro::Task<> fetchInto(LocalCache& cache, QString url, ShownSize shown, std::optional<QImage>* out,
                         bool* done)
