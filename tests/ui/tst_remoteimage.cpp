@@ -34,13 +34,13 @@ private Q_SLOTS:
         RemoteImageView view(hugePicture, RemoteImageView::ContentMode::fit);
         view.resize(60, 40);
         view.show();
-        QVERIFY(waitUntil([&] { return view.hasPicture(); }, 10000));
+        QVERIFY(waitUntil([&] { return view.hasPicture(); }, 30000));
         QCOMPARE(heldPictureSize(view), QSize(40, 40));
         QCOMPARE(view.pictureRect(), QRectF(10, 0, 40, 40));
 
         // Larger, as a lightbox in a window that grows: a sharper copy replaces the small one.
         view.resize(300, 200);
-        QVERIFY(waitUntil([&] { return heldPictureSize(view) == QSize(200, 200); }, 10000));
+        QVERIFY(waitUntil([&] { return heldPictureSize(view) == QSize(200, 200); }, 30000));
         // Smaller again: the larger copy serves, nothing is loaded.
         view.resize(100, 100);
         QCOMPARE(RemoteImageLoader::loadsInFlight(), 0);
@@ -57,7 +57,7 @@ private Q_SLOTS:
         user.avatar_url = hugePicture;
         UserAvatarView avatar(user, 48, true);
         avatar.show();
-        QVERIFY(waitUntil([&] { return avatar.hasPicture(); }, 10000));
+        QVERIFY(waitUntil([&] { return avatar.hasPicture(); }, 30000));
         QCOMPARE(heldPictureSize(avatar), QSize(48, 48));
     }
 

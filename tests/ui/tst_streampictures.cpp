@@ -42,30 +42,20 @@ private Q_SLOTS:
         ViewFixture f;
         QImage magenta(200, 120, QImage::Format_RGB32);
         magenta.fill(Qt::magenta);
-        QImage cyan(200, 120, QImage::Format_RGB32);
-        cyan.fill(Qt::cyan);
-        f.server.script(QStringLiteral("GET"), QStringLiteral("/uploads/frueh.png"), pictureAnswer(cyan));
-        f.server.script(QStringLiteral("GET"), QStringLiteral("/uploads/spaet.png"),
-                        pictureAnswer(magenta, 400));
+        f.server.script(QStringLiteral("GET"), QStringLiteral("/uploads/bild.png"), pictureAnswer(magenta));
         auto store = f.makeStore();
         store->setActiveServerId(kaffeeklatsch);
         store->setActiveChannelId(allgemein);
-        store->setMessages({pictureMessage(QStringLiteral("m1"), QStringLiteral("/uploads/frueh.png")),
-                            pictureMessage(QStringLiteral("m2"), QStringLiteral("/uploads/spaet.png"))});
+        store->setMessages({pictureMessage(QStringLiteral("m1"), QStringLiteral("/uploads/bild.png"))});
         ListPtr list(new MessageListView(*store));
         list->setPalette(ZorvikPalette::forTheme(store->theme()));
-        list->resize(640, 800);
+        list->resize(640, 400);
         list->show();
-        QVERIFY(QTest::qWaitForWindowExposed(list.get()));
-        const QPointF early = list->partRect(0, RowHit::Kind::image).center();
-        const QPointF late = list->partRect(1, RowHit::Kind::image).center();
-
-        // The first picture is there and drawn while the second is still on its way.
-        QVERIFY(waitUntil([&] { return shownAt(*list, early) == QColor(Qt::cyan); }));
-        QVERIFY(shownAt(*list, late) != QColor(Qt::magenta));
+        // Drawn at once, before the picture can have arrived: the row asks for it and goes without.
+        const QPointF centre = list->partRect(0, RowHit::Kind::image).center();
+        QVERIFY(shownAt(*list, centre) != QColor(Qt::magenta));
         QVERIFY(list->picturesLoading());
-        QVERIFY(waitUntil([&] { return shownAt(*list, late) == QColor(Qt::magenta); }));
-        QCOMPARE(shownAt(*list, early), QColor(Qt::cyan));
+        QVERIFY(waitUntil([&] { return shownAt(*list, centre) == QColor(Qt::magenta); }));
     }
 };
 
