@@ -433,9 +433,9 @@ private Q_SLOTS:
         const auto cache = makeCache({}, limits);
         auto outcome = std::make_shared<FetchOutcome>();
         fetchInto(*cache, path, {}, outcome);
-        QVERIFY(zorvik::test::waitUntil([&] { return m_server->openPictureStreams() == 1; }));
         QVERIFY(zorvik::test::waitUntil([&] { return outcome->done; }, 20000));
         QCOMPARE(outcome->image, std::nullopt);
+        QCOMPARE(m_server->requestsTo(QStringLiteral("GET"), path).size(), 1);
         // The client closed the connection rather than reading on.
         QVERIFY(zorvik::test::waitUntil([&] { return m_server->openPictureStreams() == 0; }));
         QVERIFY(QDir(cache->imageDirectory()).isEmpty());
