@@ -3,6 +3,7 @@
 // visible rows included) at most 4 ms at the median and 12 ms at the worst, resident memory with that
 // channel open at most 150 MB; applying "message_created" at 10,000 messages at most 1.2x the cost at 100;
 // a first page of 60 messages painted within 16 ms of the store's new list. Run a RelWithDebInfo build.
+#include "ProcessMeasures.h"
 #include "ZorvikTestServer.h"
 #include "core/LocalCache.h"
 #include "core/ZorvikStore.h"
@@ -183,25 +184,8 @@ void settle(MessageListView& list)
         QTest::qWait(5);
 }
 
-// The main thread's own CPU time: on a shared machine the wall clock also counts time spent preempted.
-double threadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-double residentMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0;
-}
+using ProcessMeasures::residentMegabytes;
+using ProcessMeasures::threadCpuMs;
 
 // A screen reader attached: Qt's accessibility switched on, every event answered by reading the tree as
 // a reader does (what changed, and the messages on screen), and the whole list walked once, as a reader

@@ -58,10 +58,8 @@ MessageListView::MessageListView(ZorvikStore& store, QWidget* parent)
         m_scrollAnimation->stop();
         setScrollY(value);
     });
-    connect(m_images, &RowImageCache::pictureReady, this, [this] {
-        m_rowPictures.clear();
-        viewport()->update();
-    });
+    // Rows drawn while a picture was on its way were not kept, so only they are drawn anew.
+    connect(m_images, &RowImageCache::pictureReady, viewport(), qOverload<>(&QWidget::update));
 
     connect(&store, &ZorvikStore::messagesReset, this, &MessageListView::onReset);
     connect(&store, &ZorvikStore::messagesAppended, this, &MessageListView::onAppended);
@@ -577,14 +575,20 @@ void MessageListView::paintEvent(QPaintEvent* event)
             continue;
         }
         if (!picture || picture->deviceIndependentSize().toSize() != size) {
-            picture = new QPixmap(size * ratio);
-            picture->setDevicePixelRatio(ratio);
-            picture->fill(theme.bgStage());
-            QPainter rowPainting(picture);
+            const quint64 shortfalls = m_images->shortfalls();
+            auto drawn = std::make_unique<QPixmap>(size * ratio);
+            drawn->setDevicePixelRatio(ratio);
+            drawn->fill(theme.bgStage());
+            QPainter rowPainting(drawn.get());
             rowPainting.setRenderHint(QPainter::Antialiasing);
             rowPainting.setRenderHint(QPainter::TextAntialiasing);
             rowPainter.paint(rowPainting, row.msg(), layout, state);
             rowPainting.end();
+            if (m_images->shortfalls() != shortfalls) {
+                painter.drawPixmap(margin, int(y), *drawn);
+                continue;
+            }
+            picture = drawn.release();
             m_rowPictures.insert(row.serial(), picture, cost);
         }
         painter.drawPixmap(margin, int(y), *picture);

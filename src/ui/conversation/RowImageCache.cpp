@@ -56,7 +56,10 @@ const QPixmap* RowImageCache::picture(const QString& url, QSize size, Mode mode,
                             .arg(url);
     if (const QPixmap* cached = m_pictures.object(key))
         return cached;
-    if (!m_loading.contains(key) && !m_failed.contains(key)) {
+    if (m_failed.contains(key))
+        return nullptr;
+    ++m_shortfalls;
+    if (!m_loading.contains(key)) {
         m_loading.insert(key);
         load(key, url, pixels, mode, ratio);
     }
@@ -66,7 +69,8 @@ const QPixmap* RowImageCache::picture(const QString& url, QSize size, Mode mode,
 QCoro::Task<> RowImageCache::load(QString key, QString url, QSize pixels, Mode mode, qreal ratio)
 {
     QPointer<RowImageCache> self(this);
-    const std::optional<QImage> image = co_await RemoteImageLoader::cache().fetchImage(url);
+    const ShownSize shown{pixels, mode == Mode::fit ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding};
+    const std::optional<QImage> image = co_await RemoteImageLoader::cache().fetchImage(url, shown);
     if (!self)
         co_return;
     QImage scaled;

@@ -46,6 +46,7 @@ VoiceParticipantTile::VoiceParticipantTile(const ZorvikVoiceParticipant& partici
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    m_loader->setShownSize(QSizeF(avatarSize, avatarSize), Qt::KeepAspectRatioByExpanding);
     m_loader->setUrlString(participant.avatar_url.value_or(QString()));
     connect(m_loader, &RemoteImageLoader::imageChanged, this, qOverload<>(&QWidget::update));
     m_transition->setDuration(transitionMs);

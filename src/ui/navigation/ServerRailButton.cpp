@@ -50,6 +50,7 @@ ServerRailButton::ServerRailButton(const ZorvikServer& server, QWidget* parent)
     : PlainButton(parent), m_id(server.id), m_picture(new RemoteImageLoader(this))
 {
     setFixedSize(sizeHint());
+    m_picture->setShownSize(QSizeF(iconSide, iconSide), Qt::KeepAspectRatioByExpanding);
     connect(m_picture, &RemoteImageLoader::imageChanged, this, qOverload<>(&QWidget::update));
     setServer(server);
 }
