@@ -4,7 +4,7 @@
 #include "ui/community/CreateChannelSheet.h"
 #include "ui/community/CreateOrJoinServerSheet.h"
 #include "ui/community/CreatePollSheet.h"
-#include "ui/community/SettingsSheet.h"
+#include "ui/community/SettingsSheetView.h"
 #include "ui/shell/app/SplashView.h"
 #include "ui/shell/auth/NativeAuthScreen.h"
 #include "ui/shell/overlays/IncomingCallBanner.h"
@@ -71,7 +71,7 @@ ZorvikRootView::ZorvikRootView(ZorvikStore& store, QWidget* parent)
     new SheetPresenter(
         store, &ZorvikStore::showSettingsSheet, &ZorvikStore::setShowSettingsSheet,
         &ZorvikStore::showSettingsSheetChanged, QStringLiteral("settingsSheet"),
-        [](ZorvikStore& s, QWidget* parent) { return new SettingsSheet(s, parent); }, this);
+        [](ZorvikStore& s, QWidget* parent) { return new SettingsSheetView(s, parent); }, this);
     new SheetPresenter(store, &ZorvikStore::showCreateServerSheet, &ZorvikStore::setShowCreateServerSheet,
                        &ZorvikStore::showCreateServerSheetChanged, QStringLiteral("createServerSheet"),
                        sheetContent<CreateOrJoinServerSheet>, this);

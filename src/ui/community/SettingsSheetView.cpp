@@ -1,4 +1,4 @@
-#include "ui/community/SettingsSheet.h"
+#include "ui/community/SettingsSheetView.h"
 
 #include "core/ZorvikStore.h"
 #include "ui/community/SettingsGroup.h"
@@ -45,9 +45,11 @@ NativeField* profileField(const QString& label, const char* name, QWidget* paren
 
 } // namespace
 
-SettingsSheet::SettingsSheet(ZorvikStore& store, QWidget* parent) : SettingsSheet(store, updater(), parent) {}
+SettingsSheetView::SettingsSheetView(ZorvikStore& store, QWidget* parent)
+    : SettingsSheetView(store, updater(), parent)
+{}
 
-SettingsSheet::SettingsSheet(ZorvikStore& store, NativeUpdater& updater, QWidget* parent)
+SettingsSheetView::SettingsSheetView(ZorvikStore& store, NativeUpdater& updater, QWidget* parent)
     : QWidget(parent), m_store(store), m_updater(updater)
 {
     setObjectName(QStringLiteral("settingsSheetView"));
@@ -130,15 +132,15 @@ SettingsSheet::SettingsSheet(ZorvikStore& store, NativeUpdater& updater, QWidget
     footer->addStretch();
     column->addLayout(footer);
 
-    connect(m_close, &TintedButton::clicked, this, &SettingsSheet::dismiss);
+    connect(m_close, &TintedButton::clicked, this, &SettingsSheetView::dismiss);
     connect(m_statusPicker, &QComboBox::activated, this,
             [this](int index) { m_status = m_statusPicker->itemData(index).toString(); });
-    connect(m_saveProfile, &TintedButton::clicked, this, &SettingsSheet::saveProfile);
+    connect(m_saveProfile, &TintedButton::clicked, this, &SettingsSheetView::saveProfile);
     connect(m_checkButton, &TintedButton::clicked, this, [this] { m_updater.checkForUpdates(false); });
     connect(m_installButton, &TintedButton::clicked, this, [this] { m_updater.downloadAndApplyUpdate(); });
-    connect(m_signOut, &TintedButton::clicked, this, &SettingsSheet::signOut);
-    connect(&m_updater, &NativeUpdater::statusTextChanged, this, &SettingsSheet::showUpdateState);
-    connect(&m_updater, &NativeUpdater::availableVersionChanged, this, &SettingsSheet::showUpdateState);
+    connect(m_signOut, &TintedButton::clicked, this, &SettingsSheetView::signOut);
+    connect(&m_updater, &NativeUpdater::statusTextChanged, this, &SettingsSheetView::showUpdateState);
+    connect(&m_updater, &NativeUpdater::availableVersionChanged, this, &SettingsSheetView::showUpdateState);
 
     fillFromMe();
     showUpdateState();
@@ -149,31 +151,31 @@ SettingsSheet::SettingsSheet(ZorvikStore& store, NativeUpdater& updater, QWidget
     setFocus();
 }
 
-NativeUpdater& SettingsSheet::updater()
+NativeUpdater& SettingsSheetView::updater()
 {
     return replacementUpdater ? *replacementUpdater : NativeUpdater::shared();
 }
 
-void SettingsSheet::setUpdater(NativeUpdater* updater)
+void SettingsSheetView::setUpdater(NativeUpdater* updater)
 {
     replacementUpdater = updater;
 }
 
-void SettingsSheet::showEvent(QShowEvent* event)
+void SettingsSheetView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     if (!event->spontaneous())
         fillFromMe();
 }
 
-void SettingsSheet::changeEvent(QEvent* event)
+void SettingsSheetView::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
         applyTheme();
 }
 
-void SettingsSheet::fillFromMe()
+void SettingsSheetView::fillFromMe()
 {
     const std::optional<ZorvikUser>& me = m_store.me();
     const auto show = [](NativeField* field, const QString& text) {
@@ -187,25 +189,25 @@ void SettingsSheet::fillFromMe()
     show(m_bio, me ? me->bio.value_or(QString()) : QString());
 }
 
-void SettingsSheet::saveProfile()
+void SettingsSheetView::saveProfile()
 {
     // As typed: no trimming, and an emptied field is sent empty.
     m_store.updateProfile(m_displayName->text(), m_status, m_customStatus->text(), m_bio->text());
 }
 
-void SettingsSheet::signOut()
+void SettingsSheetView::signOut()
 {
     ZorvikStore& store = m_store;
     dismiss();
     store.logout();
 }
 
-void SettingsSheet::dismiss()
+void SettingsSheetView::dismiss()
 {
     m_store.setShowSettingsSheet(false);
 }
 
-void SettingsSheet::showUpdateState()
+void SettingsSheetView::showUpdateState()
 {
     m_updateStatus->setText(m_updater.statusText());
     const bool found = m_updater.availableVersion().has_value();
@@ -213,7 +215,7 @@ void SettingsSheet::showUpdateState()
     m_checkButton->setVisible(!found);
 }
 
-void SettingsSheet::applyTheme()
+void SettingsSheetView::applyTheme()
 {
     const ZorvikTheme theme = widgetTheme(this);
     ZorvikPalette::setTextColour(m_statusLabel, theme.textSecondary());
