@@ -39,12 +39,6 @@ bool near(const QColor& actual, const QColor& expected, int tolerance = 3)
            qAbs(actual.alpha() - expected.alpha()) <= tolerance;
 }
 
-QColor withAlpha(QColor color, qreal alpha)
-{
-    color.setAlphaF(alpha);
-    return color;
-}
-
 ZorvikUser user(std::optional<QString> bannerColor = std::nullopt,
                 std::optional<QString> avatarUrl = std::nullopt)
 {
@@ -66,6 +60,29 @@ class ComponentsTest : public QObject
 private Q_SLOTS:
     void init() { m_fixture = std::make_unique<ViewFixture>(); }
     void cleanup() { m_fixture.reset(); }
+
+    void theThemeReachesASubtreeWithColoursOfItsOwn_data()
+    {
+        QTest::addColumn<ZorvikTheme>("theme");
+        for (const ZorvikTheme& theme : ZorvikTheme::allCases())
+            QTest::newRow(qPrintable(theme.rawValue())) << theme;
+    }
+
+    // A column that paints its own background must not lose the theme for everything inside it.
+    void theThemeReachesASubtreeWithColoursOfItsOwn()
+    {
+        QFETCH(ZorvikTheme, theme);
+        QWidget root;
+        applyWidgetTheme(&root, ZorvikTheme::graphite);
+        auto* column = new QWidget(&root);
+        QPalette own = column->palette();
+        own.setColor(QPalette::Window, QColor(0x123456));
+        column->setPalette(own);
+        auto* leaf = new QWidget(column);
+        applyWidgetTheme(&root, theme);
+        QCOMPARE(widgetTheme(leaf), theme);
+        QCOMPARE(widgetTheme(column), theme);
+    }
 
     void everySymbolIsAGlyphOfTheEmbeddedFont()
     {

@@ -15,12 +15,6 @@ constexpr int gap = 8;
 constexpr int ringSpace = 2;
 constexpr qreal boxRadius = 4.5;
 
-QColor withAlpha(QColor color, qreal alpha)
-{
-    color.setAlphaF(alpha);
-    return color;
-}
-
 } // namespace
 
 CheckToggle::CheckToggle(const QString& text, QWidget* parent) : QCheckBox(text, parent)

@@ -16,12 +16,6 @@ constexpr qreal segmentRadius = 5.5;
 constexpr int padX = 14;
 constexpr int padY = 4;
 
-QColor withAlpha(QColor color, qreal alpha)
-{
-    color.setAlphaF(alpha);
-    return color;
-}
-
 // One choice; the control draws the track behind it.
 class Segment : public QAbstractButton
 {

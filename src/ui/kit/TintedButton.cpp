@@ -13,12 +13,6 @@ namespace {
 
 constexpr int symbolGap = 6;
 
-QColor withAlpha(QColor color, qreal alpha)
-{
-    color.setAlphaF(float(color.alphaF() * alpha));
-    return color;
-}
-
 } // namespace
 
 TintedButton::TintedButton(const QString& title, Style style, QWidget* parent)

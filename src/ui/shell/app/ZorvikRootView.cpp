@@ -12,7 +12,7 @@
 #include "ui/shell/overlays/SheetPresenter.h"
 #include "ui/shell/overlays/ToastCapsule.h"
 #include "ui/shell/workspace/NativeWorkspaceView.h"
-#include "ui/style/ZorvikPalette.h"
+#include "ui/style/WidgetTheme.h"
 
 #include <QLayout>
 #include <QPainter>
@@ -116,7 +116,7 @@ void ZorvikRootView::updateContent()
 // reads it back with widgetTheme(), so no view follows the store's theme on its own.
 void ZorvikRootView::applyTheme()
 {
-    setPalette(ZorvikPalette::forTheme(m_store.theme()));
+    applyWidgetTheme(this, m_store.theme());
     update();
 }
 
