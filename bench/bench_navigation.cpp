@@ -121,7 +121,7 @@ void run(benchmark::State& state, bool withViews, bool inVoiceRoom = false)
     std::unique_ptr<QWidget> columns;
     if (withViews) {
         columns = std::make_unique<QWidget>();
-        applyWidgetTheme(columns, store->theme());
+        applyWidgetTheme(columns.get(), store->theme());
         auto* row = new QHBoxLayout(columns.get());
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(0);

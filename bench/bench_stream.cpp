@@ -165,7 +165,7 @@ std::unique_ptr<ZorvikStore> makeStore()
 std::unique_ptr<ChatStreamNativeView> showStream(ZorvikStore& store)
 {
     auto view = std::make_unique<ChatStreamNativeView>(store);
-    applyWidgetTheme(view, ZorvikTheme::graphite);
+    applyWidgetTheme(view.get(), ZorvikTheme::graphite);
     view->resize(671, 800);
     view->show();
     if (!QTest::qWaitForWindowExposed(view.get()) || !view->list()->isVisible())

@@ -38,7 +38,7 @@ template <typename View> void showThemed(View& view, ZorvikTheme theme, QSize si
 inline std::unique_ptr<NativeWorkspaceView> showWorkspace(ZorvikStore& store, QSize size = {1240, 800})
 {
     auto view = std::make_unique<NativeWorkspaceView>(store);
-    applyWidgetTheme(view, store.theme());
+    applyWidgetTheme(view.get(), store.theme());
     view->resize(size);
     view->show();
     return view;

@@ -62,7 +62,7 @@ using ListPtr = std::unique_ptr<MessageListView, ListSettleThenDelete>;
 inline StreamPtr showStream(ZorvikStore& store, QSize size = QSize(671, 800))
 {
     StreamPtr view(new ChatStreamNativeView(store));
-    applyWidgetTheme(view, store.theme());
+    applyWidgetTheme(view.get(), store.theme());
     view->resize(size);
     view->show();
     if (!QTest::qWaitForWindowExposed(view.get()))

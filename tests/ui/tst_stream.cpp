@@ -528,7 +528,7 @@ private Q_SLOTS:
         for (const char* scheme : {"http", "https", "smb", "file"})
             QDesktopServices::setUrlHandler(QLatin1String(scheme), &recorder, "open");
         ListPtr list(new MessageListView(*store));
-        applyWidgetTheme(list, store->theme());
+        applyWidgetTheme(list.get(), store->theme());
         list->resize(640, 400);
         list->show();
         QVERIFY(QTest::qWaitForWindowExposed(list.get()));

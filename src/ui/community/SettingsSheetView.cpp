@@ -228,7 +228,8 @@ void SettingsSheetView::applyTheme()
     m_saveProfile->setTint(theme.accent());
     m_installButton->setTint(theme.accent());
     m_signOut->setTextColor(ZorvikSignalColors::red());
-    const QColor gray = QColor::fromRgbF(0.557f, 0.557f, 0.576f, 0.35f);
+    // The themes not in use stay in the background.
+    const QColor gray = withAlpha(ZorvikSignalColors::offlineGray(), 0.35);
     for (int i = 0; i < m_themeButtons.size(); ++i) {
         const ZorvikTheme option = ZorvikTheme::allCases().at(i);
         m_themeButtons[i]->setTint(option == theme ? option.accent() : gray);
