@@ -4,7 +4,7 @@
 #include "ui/conversation/ChatHeaderView.h"
 #include "ui/conversation/MessageContextMenu.h"
 #include "ui/conversation/MessageRowNativeView.h"
-#include "ui/conversation/SymbolButton.h"
+#include "ui/kit/SymbolButton.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,8 +1,8 @@
 #include "ui/conversation/ComposerZoneView.h"
 
 #include "ui/conversation/AttachmentChipItem.h"
-#include "ui/conversation/SymbolButton.h"
 #include "ui/kit/Shapes.h"
+#include "ui/kit/SymbolButton.h"
 #include "ui/style/WidgetTheme.h"
 #include "ui/style/ZorvikFont.h"
 #include "ui/style/ZorvikPalette.h"

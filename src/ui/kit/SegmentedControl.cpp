@@ -1,5 +1,6 @@
 #include "ui/kit/SegmentedControl.h"
 
+#include "ui/kit/PlainButton.h"
 #include "ui/kit/Shapes.h"
 #include "ui/style/WidgetTheme.h"
 #include "ui/style/ZorvikFont.h"
@@ -17,17 +18,15 @@ constexpr int padX = 14;
 constexpr int padY = 4;
 
 // One choice; the control draws the track behind it.
-class Segment : public QAbstractButton
+class Segment : public PlainButton
 {
 public:
-    Segment(const QString& title, QWidget* parent) : QAbstractButton(parent)
+    Segment(const QString& title, QWidget* parent) : PlainButton(parent)
     {
         setText(title);
         setCheckable(true);
         setAutoExclusive(true);
-        setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
-        setAttribute(Qt::WA_Hover);
         setFont(ZorvikFont::system(12.5, QFont::DemiBold));
     }
 
@@ -49,15 +48,10 @@ protected:
             p.fillPath(shape, theme.isLight() ? QColor(Qt::white) : withAlpha(theme.textPrimary(), 0.17));
             p.setPen(QPen(theme.isLight() ? withAlpha(Qt::black, 0.12) : withAlpha(Qt::white, 0.10), 1));
             p.drawPath(shape);
-        } else if (underMouse() || isDown()) {
-            Shapes::fillContinuousRoundedRect(p, face, segmentRadius,
-                                              withAlpha(theme.textPrimary(), isDown() ? 0.12 : 0.06));
+        } else if (isHovered() || isDown()) {
+            Shapes::fillContinuousRoundedRect(p, face, segmentRadius, hoverTint());
         }
-        if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
-            p.setPen(QPen(withAlpha(theme.accent(), 0.8), 2));
-            p.setBrush(Qt::NoBrush);
-            p.drawPath(Shapes::continuousRoundedRect(face.adjusted(0.5, 0.5, -0.5, -0.5), segmentRadius));
-        }
+        paintFocusRing(p, Shapes::continuousRoundedRect(face.adjusted(0.5, 0.5, -0.5, -0.5), segmentRadius));
         p.setPen(isChecked() ? theme.textPrimary() : theme.textSecondary());
         p.setFont(font());
         p.drawText(rect(), Qt::AlignCenter, text());

@@ -2,12 +2,12 @@
 
 #include "model/ZorvikTheme.h"
 
-#include <QAbstractButton>
+#include "ui/kit/PlainButton.h"
 
 // A theme's accent as a small dot; a ring marks the theme in use. Clicking it chooses that theme.
 // It is checked while its theme is the one the widget is drawn in, so screen readers and keyboard
 // users see which one is chosen.
-class ThemeSwatch : public QAbstractButton
+class ThemeSwatch : public PlainButton
 {
     Q_OBJECT
 public:
