@@ -1,11 +1,11 @@
 #include "ui/community/SettingsSheetView.h"
 
 #include "core/ZorvikStore.h"
-#include "ui/community/SettingsGroup.h"
-#include "ui/community/StatusLineLabel.h"
 #include "ui/kit/ChoicePicker.h"
+#include "ui/kit/ElidedLabel.h"
 #include "ui/kit/NativeField.h"
 #include "ui/kit/TintedButton.h"
+#include "ui/kit/TitledGroup.h"
 #include "ui/style/WidgetTheme.h"
 #include "ui/style/ZorvikFont.h"
 #include "ui/style/ZorvikPalette.h"
@@ -43,6 +43,15 @@ NativeField* profileField(const QString& label, const char* name, QWidget* paren
     return field;
 }
 
+// A group's content sits on its plate, a little in from the outline.
+QBoxLayout* groupContent(TitledGroup* group, QBoxLayout* layout)
+{
+    group->plate()->setLayout(layout);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->setSpacing(10);
+    return layout;
+}
+
 } // namespace
 
 SettingsSheetView::SettingsSheetView(ZorvikStore& store, QWidget* parent)
@@ -70,7 +79,7 @@ SettingsSheetView::SettingsSheetView(ZorvikStore& store, NativeUpdater& updater,
     header->addWidget(m_close);
     column->addLayout(header);
 
-    auto* profile = new SettingsGroup(QStringLiteral("Profil"), SettingsGroup::Direction::column, this);
+    auto* profile = new TitledGroup(QStringLiteral("Profil"), this, TitledGroup::Fill::sidebar);
     m_displayName = profileField(QStringLiteral("Anzeigename"), "displayNameField", profile);
     m_statusLabel = new QLabel(QStringLiteral("Status"), profile);
     m_statusLabel->setFont(ZorvikFont::system(11.5, QFont::DemiBold));
@@ -87,7 +96,7 @@ SettingsSheetView::SettingsSheetView(ZorvikStore& store, NativeUpdater& updater,
     m_saveProfile =
         new TintedButton(QStringLiteral("Profil speichern"), TintedButton::Style::prominent, profile);
     m_saveProfile->setObjectName(QStringLiteral("saveProfileButton"));
-    QBoxLayout* profileColumn = profile->contentLayout();
+    QBoxLayout* profileColumn = groupContent(profile, new QVBoxLayout);
     profileColumn->addWidget(m_displayName);
     auto* statusBox = new QVBoxLayout;
     statusBox->setSpacing(5);
@@ -99,20 +108,23 @@ SettingsSheetView::SettingsSheetView(ZorvikStore& store, NativeUpdater& updater,
     profileColumn->addWidget(m_saveProfile, 0, Qt::AlignLeft);
     column->addWidget(profile);
 
-    auto* appearance = new SettingsGroup(QStringLiteral("Darstellung"), SettingsGroup::Direction::row, this);
+    auto* appearance = new TitledGroup(QStringLiteral("Darstellung"), this, TitledGroup::Fill::sidebar);
+    QBoxLayout* appearanceRow = groupContent(appearance, new QHBoxLayout);
     for (const ZorvikTheme& option : ZorvikTheme::allCases()) {
         auto* button = new TintedButton(option.title(), TintedButton::Style::prominent, appearance);
         button->setObjectName(QStringLiteral("theme-") + option.rawValue());
         connect(button, &TintedButton::clicked, this, [this, option] { m_store.setTheme(option); });
-        appearance->contentLayout()->addWidget(button);
+        appearanceRow->addWidget(button);
         m_themeButtons.append(button);
     }
-    appearance->contentLayout()->addStretch();
+    appearanceRow->addStretch();
     column->addWidget(appearance);
 
     auto* updates =
-        new SettingsGroup(QStringLiteral("Anwendung & Auto-Update"), SettingsGroup::Direction::row, this);
-    m_updateStatus = new StatusLineLabel(updates);
+        new TitledGroup(QStringLiteral("Anwendung & Auto-Update"), this, TitledGroup::Fill::sidebar);
+    QBoxLayout* updatesRow = groupContent(updates, new QHBoxLayout);
+    // A long path wraps, inside a word where it must, so that all of it stays readable.
+    m_updateStatus = new ElidedLabel(0, updates);
     m_updateStatus->setObjectName(QStringLiteral("updateStatus"));
     m_updateStatus->setFont(ZorvikFont::system(12.5));
     m_checkButton = new TintedButton(QStringLiteral("Prüfen"), TintedButton::Style::bordered, updates);
@@ -120,9 +132,9 @@ SettingsSheetView::SettingsSheetView(ZorvikStore& store, NativeUpdater& updater,
     m_installButton =
         new TintedButton(QStringLiteral("Jetzt installieren"), TintedButton::Style::prominent, updates);
     m_installButton->setObjectName(QStringLiteral("installButton"));
-    updates->contentLayout()->addWidget(m_updateStatus, 1);
-    updates->contentLayout()->addWidget(m_checkButton);
-    updates->contentLayout()->addWidget(m_installButton);
+    updatesRow->addWidget(m_updateStatus, 1, Qt::AlignVCenter);
+    updatesRow->addWidget(m_checkButton);
+    updatesRow->addWidget(m_installButton);
     column->addWidget(updates);
 
     auto* footer = new QHBoxLayout;

@@ -7,7 +7,6 @@ class NativeField;
 class NativeUpdater;
 class QComboBox;
 class QLabel;
-class SettingsGroup;
 class TintedButton;
 class ZorvikStore;
 

@@ -16,29 +16,44 @@ constexpr qreal trackRadius = 7;
 constexpr qreal segmentRadius = 5.5;
 constexpr int padX = 14;
 constexpr int padY = 4;
+// The tabs look: filled tabs side by side, the chosen one in the accent colour.
+constexpr int tabSpacing = 6;
+constexpr int tabPadY = 6;
+constexpr qreal tabRadius = 7;
 
-// One choice; the control draws the track behind it.
+// One choice; the track look has the control draw the track behind it.
 class Segment : public PlainButton
 {
 public:
-    Segment(const QString& title, QWidget* parent) : PlainButton(parent)
+    Segment(const QString& title, SegmentedControl::Look look, QWidget* parent)
+        : PlainButton(parent), m_look(look)
     {
         setText(title);
         setCheckable(true);
         setAutoExclusive(true);
-        setFocusPolicy(Qt::StrongFocus);
+        // Tabs leave the focus in the field being typed in when clicked.
+        if (look == SegmentedControl::Look::track)
+            setFocusPolicy(Qt::StrongFocus);
         setFont(ZorvikFont::system(12.5, QFont::DemiBold));
+        if (look == SegmentedControl::Look::tabs)
+            setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
 
     QSize sizeHint() const override
     {
         const QFontMetrics metrics(font());
-        return {metrics.horizontalAdvance(text()) + 2 * padX, metrics.height() + 2 * padY};
+        const int vertical = m_look == SegmentedControl::Look::tabs ? tabPadY : padY;
+        return {metrics.horizontalAdvance(text()) + 2 * padX, metrics.height() + 2 * vertical};
     }
+    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
+        if (m_look == SegmentedControl::Look::tabs) {
+            paintTab();
+            return;
+        }
         const ZorvikTheme theme = widgetTheme(this);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
@@ -56,23 +71,49 @@ protected:
         p.setFont(font());
         p.drawText(rect(), Qt::AlignCenter, text());
     }
+
+private:
+    void paintTab()
+    {
+        const ZorvikTheme theme = widgetTheme(this);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QPainterPath shape = Shapes::continuousRoundedRect(QRectF(rect()), tabRadius);
+        p.fillPath(shape, isChecked() ? theme.accent() : theme.bgSidebar());
+        if (isHovered() || isDown())
+            p.fillPath(shape, hoverTint());
+        const QColor ink = isChecked() ? QColor(Qt::white) : theme.textSecondary();
+        paintFocusRing(p, Shapes::continuousRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), tabRadius),
+                       isChecked() ? ink : QColor());
+        p.setPen(ink);
+        p.setFont(font());
+        p.drawText(rect(), Qt::AlignCenter, text());
+    }
+
+    SegmentedControl::Look m_look;
 };
 
 } // namespace
 
-SegmentedControl::SegmentedControl(QWidget* parent) : QWidget(parent)
+SegmentedControl::SegmentedControl(QWidget* parent, Look look) : QWidget(parent), m_look(look)
 {
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(inset, inset, inset, inset);
-    row->setSpacing(inset);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    if (look == Look::tabs) {
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(tabSpacing);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    } else {
+        row->setContentsMargins(inset, inset, inset, inset);
+        row->setSpacing(inset);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
 }
 
 void SegmentedControl::addSegment(const QString& title, const QString& tag)
 {
-    auto* button = new Segment(title, this);
+    auto* button = new Segment(title, m_look, this);
     button->setChecked(m_segments.isEmpty());
-    static_cast<QHBoxLayout*>(layout())->addWidget(button, 1);
+    static_cast<QHBoxLayout*>(layout())->addWidget(button, m_look == Look::track ? 1 : 0);
     m_segments.append({button, tag});
     connect(button, &QAbstractButton::toggled, this, [this, tag](bool checked) {
         if (checked)
@@ -106,6 +147,8 @@ QAbstractButton* SegmentedControl::segment(const QString& tag) const
 
 void SegmentedControl::paintEvent(QPaintEvent*)
 {
+    if (m_look == Look::tabs)
+        return;
     const ZorvikTheme theme = widgetTheme(this);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);

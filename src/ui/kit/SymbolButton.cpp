@@ -95,8 +95,8 @@ void SymbolButton::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF plate = plateRect();
-    const QPainterPath shape = m_circle.isValid() ? Shapes::capsule(plate)
-                                                  : Shapes::continuousRoundedRect(plate, cornerRadius());
+    const QPainterPath shape =
+        m_circle.isValid() ? Shapes::capsule(plate) : Shapes::continuousRoundedRect(plate, cornerRadius());
     if (const QColor fill = plateColor(); fill.isValid())
         painter.fillPath(shape, fill);
     if (isHovered() || isDown())

@@ -32,8 +32,9 @@ QSize ThemeSwatch::sizeHint() const
 void ThemeSwatch::changeEvent(QEvent* event)
 {
     PlainButton::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        setChecked(widgetTheme(this) == m_swatchTheme);
+    // In the owner's exclusive group, checking the swatch of the theme in use unchecks the others.
+    if (event->type() == QEvent::PaletteChange && widgetTheme(this) == m_swatchTheme)
+        setChecked(true);
 }
 
 void ThemeSwatch::paintEvent(QPaintEvent*)
