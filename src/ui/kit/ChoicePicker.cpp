@@ -1,6 +1,7 @@
 #include "ui/kit/ChoicePicker.h"
 
 #include "ui/kit/OutlinedPlate.h"
+#include "ui/kit/Shapes.h"
 #include "ui/style/WidgetTheme.h"
 #include "ui/style/ZorvikFont.h"
 
@@ -77,7 +78,7 @@ void ChoicePicker::paintEvent(QPaintEvent*)
         ring.setAlphaF(0.8);
         p.setPen(QPen(ring, 2));
         p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), plateRadius - 1, plateRadius - 1);
+        p.drawPath(Shapes::continuousRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), plateRadius - 1));
     }
 
     const QRect chevronBox(width() - textInset - chevronWidth, 0, chevronWidth, height());

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-class QToolButton;
+class SymbolButton;
 class RemoteImageView;
 class ZorvikStore;
 
@@ -15,7 +15,7 @@ public:
     explicit PictureLightbox(ZorvikStore& store, QWidget* parent = nullptr);
 
     RemoteImageView* picture() const { return m_picture; }
-    QToolButton* closeButton() const { return m_close; }
+    SymbolButton* closeButton() const { return m_close; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -29,6 +29,6 @@ private:
 
     ZorvikStore& m_store;
     RemoteImageView* m_picture;
-    QToolButton* m_close;
+    SymbolButton* m_close;
     bool m_pressedBeside = false;
 };
