@@ -199,19 +199,15 @@ double residentMegabytes()
     return 0;
 }
 
-void scrollThroughTenThousand(benchmark::State& state)
+// Scrolls from the top to the end in steps of 60 points, as a fast wheel or trackpad moves, and reports the
+// frames' paint times.
+void scrollTopToEnd(benchmark::State& state, MessageListView& list)
 {
-    auto store = makeStore();
-    auto view = showStream(*store);
-    MessageListView& list = *view->list();
-    store->setMessages(messages(10'000));
-    settle(list);
     QList<double> frames;
     QList<double> cpuFrames;
     for (auto _ : state) {
         frames.clear();
         cpuFrames.clear();
-        // From the top to the end in steps of 60 points, as a fast wheel or trackpad moves.
         list.scrollToPosition(0);
         qint64 y = 0;
         int frame = 0;
@@ -245,6 +241,66 @@ void scrollThroughTenThousand(benchmark::State& state)
     state.counters["cpu_p99_ms"] = cpuFrames.at(cpuFrames.size() * 99 / 100);
     state.counters["cpu_worst_ms"] = cpuFrames.constLast();
     state.counters["rss_MB"] = residentMegabytes();
+}
+
+void scrollThroughTenThousand(benchmark::State& state)
+{
+    auto store = makeStore();
+    auto view = showStream(*store);
+    MessageListView& list = *view->list();
+    store->setMessages(messages(10'000));
+    settle(list);
+    scrollTopToEnd(state, list);
+    settle(list);
+}
+
+// One message in 500 is oversized, in turn: a text of 100,000 characters, a word of 20,000, a reaction of
+// 1,500 characters, a display name and role of 5,000 and a poll question of 5,000 with an option as long.
+// Goal: the worst frame at most 3x the worst of the ordinary channel above.
+ZorvikMessage oversized(int i, ZorvikMessage m)
+{
+    const auto repeated = [](const QString& piece, qsizetype length) {
+        QString text;
+        while (text.size() < length)
+            text += piece;
+        return text.left(length);
+    };
+    switch (i / 500 % 5) {
+    case 0:
+        m.content = repeated(QString::fromUtf8(longText) + u' ', 100'000);
+        break;
+    case 1:
+        m.content = QString(20'000, u'x');
+        break;
+    case 2:
+        m.reactions = QList<ZorvikReaction>{
+            ZorvikReaction{.emoji = repeated(QStringLiteral("😀"), 1'500), .count = 4, .me = true}};
+        break;
+    case 3:
+        m.author.display_name = repeated(QStringLiteral("Bartholomäus "), 5'000);
+        m.author.platform_role = m.author.display_name;
+        break;
+    default:
+        m.poll = ZorvikPoll{.question = repeated(QStringLiteral("Welcher Kuchen "), 5'000),
+                            .total_votes = 1,
+                            .options = {ZorvikPollOption{
+                                .index = 0, .text = repeated(QStringLiteral("Käse "), 5'000), .votes = 1}}};
+        break;
+    }
+    return m;
+}
+
+void scrollThroughOversized(benchmark::State& state)
+{
+    auto store = makeStore();
+    auto view = showStream(*store);
+    MessageListView& list = *view->list();
+    QList<ZorvikMessage> mixed = messages(10'000);
+    for (int i = 250; i < mixed.size(); i += 500)
+        mixed[i] = oversized(i, mixed.at(i));
+    store->setMessages(mixed);
+    settle(list);
+    scrollTopToEnd(state, list);
     settle(list);
 }
 
@@ -300,6 +356,7 @@ void openFirstPage(benchmark::State& state)
 } // namespace
 
 BENCHMARK(scrollThroughTenThousand)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(scrollThroughOversized)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(applyMessageCreated)->Arg(100)->Arg(10'000)->Iterations(300)->Unit(benchmark::kMicrosecond);
 BENCHMARK(openFirstPage)->Iterations(100)->Unit(benchmark::kMillisecond);
 

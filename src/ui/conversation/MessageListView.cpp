@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QVariantAnimation>
+#include <algorithm>
 
 namespace {
 
@@ -162,12 +163,23 @@ void MessageListView::prepareViewport()
                 break;
             }
         }
-        const double anchorOnScreen = anchor >= 0 ? double(rowTop(anchor)) - m_scrollY : 0;
+        double anchorOnScreen = anchor >= 0 ? double(rowTop(anchor)) - m_scrollY : 0;
         bool measured = false;
         for (qsizetype i = first; i < rowCount() && rowTop(i) - rowSpacing < top + visible; ++i) {
             if (m_rows[size_t(i)].measuredWidth != width) {
                 measure(i);
                 measured = true;
+            }
+            // A long text is laid out as it comes into view; what was shown before holds still.
+            const double rowY = double(rowTop(i));
+            const double shift =
+                m_rows[size_t(i)].view->revealText(width, double(top) - rowY, double(top + visible) - rowY);
+            const int slot = rowSpacing + layoutOf(i).height;
+            if (shift != 0 || slot != m_heights.height(i)) {
+                m_heights.set(i, slot);
+                measured = true;
+                if (i == anchor)
+                    anchorOnScreen -= shift;
             }
             last = i;
         }
@@ -272,6 +284,17 @@ void MessageListView::buildRows(const QList<ZorvikMessage>& messages)
 
 void MessageListView::onReset()
 {
+    // Choosing the open chat again reloads the same page: the list stays where the reader left it.
+    const QList<ZorvikMessage>& shown = m_store.messages();
+    if (std::equal(m_rows.begin(), m_rows.end(), shown.begin(), shown.end(),
+                   [](const Row& row, const ZorvikMessage& m) { return row.view->msg() == m; }))
+        return;
+    // A reload that ends with the same message (older pages dropped, a message edited meanwhile) does not
+    // move the view either: the newest stays at the bottom, or the first row in view stays where it is.
+    const bool atEnd = !m_rows.empty() && m_scrollY >= double(maxScroll()) - 1;
+    std::optional<std::pair<QString, double>> firstInView;
+    if (const qsizetype top = rowAtY(qint64(m_scrollY)); top >= 0 && top < rowCount())
+        firstInView = std::pair(m_rows[size_t(top)].view->msg().id, double(rowTop(top)) - m_scrollY);
     m_scrollAnimation->stop();
     m_rows.clear();
     m_rowPictures.clear();
@@ -282,6 +305,14 @@ void MessageListView::onReset()
     m_pressed.reset();
     m_selection.reset();
     m_scrollY = 0;
+    const bool sameEnd = !messages.isEmpty() && m_lastId == messages.constLast().id;
+    const qsizetype anchor = sameEnd && firstInView ? indexOfId(firstInView->first) : -1;
+    if (sameEnd && atEnd) {
+        scrollToBottom(false);
+    } else if (anchor >= 0) {
+        measure(anchor);
+        m_scrollY = double(rowTop(anchor)) - firstInView->second;
+    }
     prepareViewport();
     followLastId();
     viewport()->update();
@@ -407,6 +438,9 @@ void MessageListView::scrollToBottom(bool animated)
     qint64 measuredSpan = 0;
     for (qsizetype i = rowCount() - 1; i >= 0 && measuredSpan < 3 * visible; --i) {
         measure(i);
+        const int height = m_heights.height(i) - rowSpacing;
+        m_rows[size_t(i)].view->revealText(rowWidth(), double(height - (3 * visible - measuredSpan)), 1e12);
+        m_heights.set(i, rowSpacing + layoutOf(i).height);
         measuredSpan += m_heights.height(i);
     }
     const double target = double(maxScroll());
@@ -429,7 +463,11 @@ void MessageListView::resizeEvent(QResizeEvent* event)
         !m_rows.empty() && m_scrollY >= double(qMax<qint64>(0, contentHeight() - m_shownHeight)) - 1;
     m_shownHeight = viewport()->height();
     QAbstractScrollArea::resizeEvent(event);
-    if (atBottom || m_stickToBottom) {
+    if (isScrollAnimating()) {
+        // The rows are measured anew at the new width (the scroll bar came or went): the way to the bottom
+        // is measured again too.
+        scrollToBottom(true);
+    } else if (atBottom || m_stickToBottom) {
         m_stickToBottom = false;
         scrollToBottom(false);
     } else {

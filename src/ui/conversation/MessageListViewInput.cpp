@@ -26,7 +26,7 @@ QRect MessageListView::rowRect(qsizetype index)
 QRectF MessageListView::partRect(qsizetype index, RowHit::Kind kind, qsizetype part)
 {
     const QRect row = rowRect(index);
-    if (row.isEmpty())
+    if (row.isEmpty() || part < 0)
         return {};
     const RowLayout& l = layoutOf(index);
     QRectF rect;

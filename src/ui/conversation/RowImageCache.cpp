@@ -19,8 +19,10 @@ QImage scaledPicture(const QImage& image, QSize pixels, RowImageCache::Mode mode
     if (image.isNull() || pixels.isEmpty())
         return {};
     const bool fit = mode == RowImageCache::Mode::fit;
-    const QImage scaled = image.scaled(pixels, fit ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding,
-                                       Qt::SmoothTransformation);
+    // A picture smaller than its frame keeps its own size: enlarged, it would only turn blocky.
+    const QImage scaled =
+        image.scaled(fit ? pixels.boundedTo(image.size() * ratio) : pixels,
+                     fit ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
     const QSize size = fit ? scaled.size() : pixels;
     QImage shaped(size, QImage::Format_ARGB32_Premultiplied);
     shaped.fill(Qt::transparent);

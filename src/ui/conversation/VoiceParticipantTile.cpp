@@ -1,5 +1,6 @@
 #include "ui/conversation/VoiceParticipantTile.h"
 
+#include "model/ZorvikText.h"
 #include "ui/kit/RemoteImageLoader.h"
 #include "ui/kit/Shapes.h"
 #include "ui/style/WidgetTheme.h"
@@ -89,7 +90,8 @@ void VoiceParticipantTile::describe()
 
 QString VoiceParticipantTile::initials() const
 {
-    return m_participant.display_name.left(2).toUpper();
+    // Two characters as the reader sees them: an emoji or an accented letter is never cut in half.
+    return ZorvikText::upperFull(ZorvikText::graphemes(m_participant.display_name, 2).join(QString()));
 }
 
 bool VoiceParticipantTile::hasPicture() const

@@ -2,13 +2,13 @@
 
 #include "ui/kit/RemoteImageLoader.h"
 #include "ui/kit/Shapes.h"
+#include "ui/style/PlainToolTip.h"
 #include "ui/style/WidgetTheme.h"
 #include "ui/style/ZorvikFont.h"
 #include "ui/style/ZorvikSignalColors.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QTextDocument>
 
 namespace {
 
@@ -80,7 +80,7 @@ bool ServerRailButton::setServer(const ZorvikServer& server)
     m_totalUnread = unread;
     m_totalMentions = mentions;
     // A tooltip that looks like markup is drawn as markup; the server's name is shown as typed.
-    setToolTip(Qt::convertFromPlainText(m_name, Qt::WhiteSpaceNormal));
+    setToolTip(plainToolTip(m_name));
     setAccessibleName(m_name);
     m_picture->setUrlString(server.icon_url.value_or(QString()));
     if (isVisible())
