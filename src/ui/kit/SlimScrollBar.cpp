@@ -40,8 +40,9 @@ public:
             const qint64 share = qint64(groove.height()) * bar->pageStep / (range + bar->pageStep);
             length = qBound(pixelMetric(PM_ScrollBarSliderMin, option, widget), int(share), groove.height());
         }
-        const int top = groove.top() + sliderPositionFromValue(bar->minimum, bar->maximum, bar->sliderPosition,
-                                                               groove.height() - length, bar->upsideDown);
+        const int top =
+            groove.top() + sliderPositionFromValue(bar->minimum, bar->maximum, bar->sliderPosition,
+                                                   groove.height() - length, bar->upsideDown);
         const QRect handle(groove.left(), top, groove.width(), length);
         switch (part) {
         case SC_ScrollBarSlider:
@@ -72,9 +73,9 @@ void SlimScrollBar::paintEvent(QPaintEvent*)
 {
     QStyleOptionSlider option;
     initStyleOption(&option);
-    const QRectF handle = QRectF(style()->subControlRect(QStyle::CC_ScrollBar, &option,
-                                                         QStyle::SC_ScrollBarSlider, this))
-                              .adjusted(handleMargin, handleMargin, -handleMargin, -handleMargin);
+    const QRectF handle =
+        QRectF(style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this))
+            .adjusted(handleMargin, handleMargin, -handleMargin, -handleMargin);
     QPainter painter(this);
     Shapes::fillContinuousRoundedRect(painter, handle, handleRadius,
                                       withAlpha(widgetTheme(this).textSecondary(), 0.45));
