@@ -2,11 +2,16 @@
 #include "TestSupport.h"
 #include "ViewFixture.h"
 #include "ui/kit/RemoteImageView.h"
+#include "ui/kit/SegmentedControl.h"
+#include "ui/kit/SymbolButton.h"
+#include "ui/kit/TintedButton.h"
 #include "ui/kit/UserAvatarView.h"
 #include "ui/kit/ZorvikPrismLogo.h"
 #include "ui/style/ZorvikIcons.h"
 #include "ui/style/ZorvikSignalColors.h"
 
+#include <QAbstractButton>
+#include <QHBoxLayout>
 #include <QPainter>
 #include <QRawFont>
 #include <QTest>
@@ -82,6 +87,65 @@ private Q_SLOTS:
         applyWidgetTheme(&root, theme);
         QCOMPARE(widgetTheme(leaf), theme);
         QCOMPARE(widgetTheme(column), theme);
+    }
+
+    void focusRingShowsForTheKeyboardOnly_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("symbol") << QStringLiteral("symbol");
+        QTest::newRow("tinted") << QStringLiteral("tinted");
+        QTest::newRow("segment") << QStringLiteral("segment");
+    }
+
+    // Every button draws the same ring, and only for focus that came from the keyboard: a click that
+    // focuses a button leaves no ring, even after the keyboard was used in the window.
+    void focusRingShowsForTheKeyboardOnly()
+    {
+        QFETCH(QString, button);
+        QWidget window;
+        applyWidgetTheme(&window, ZorvikTheme::graphite);
+        auto* row = new QHBoxLayout(&window);
+        QAbstractButton* target = nullptr;
+        if (button == QLatin1String("symbol")) {
+            target = new SymbolButton(QStringLiteral("gearshape.fill"), 14, QStringLiteral("Einstellungen"));
+        } else if (button == QLatin1String("tinted")) {
+            target = new TintedButton(QStringLiteral("Prüfen"));
+        } else {
+            auto* control = new SegmentedControl;
+            control->addSegment(QStringLiteral("Eins"), QStringLiteral("eins"));
+            control->addSegment(QStringLiteral("Zwei"), QStringLiteral("zwei"));
+            row->addWidget(control);
+            target = control->segment(QStringLiteral("zwei"));
+        }
+        if (!target->parentWidget())
+            row->addWidget(target);
+        target->setFocusPolicy(Qt::StrongFocus);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.setAttribute(Qt::WA_KeyboardFocusChange); // Tab was pressed in this window before
+
+        const QColor accent = ZorvikTheme(ZorvikTheme::graphite).accent();
+        const auto ringDrawn = [&] {
+            const QImage image = render(*target);
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    QColor pixel = image.pixelColor(x, y);
+                    if (pixel.alpha() < 128)
+                        continue;
+                    pixel.setAlpha(255); // a ring of any opacity
+                    if (near(pixel, accent, 24))
+                        return true;
+                }
+            }
+            return false;
+        };
+        target->setFocus(Qt::MouseFocusReason);
+        QVERIFY(target->hasFocus());
+        QVERIFY(!ringDrawn());
+        target->clearFocus();
+        target->setFocus(Qt::TabFocusReason);
+        QVERIFY(target->hasFocus());
+        QVERIFY(ringDrawn());
     }
 
     void everySymbolIsAGlyphOfTheEmbeddedFont()
