@@ -1,6 +1,8 @@
 // The shared pieces every view draws with: symbols, remote pictures, avatars, the logo.
 #include "TestSupport.h"
 #include "ViewFixture.h"
+#include "ui/kit/CheckToggle.h"
+#include "ui/kit/ChoicePicker.h"
 #include "ui/kit/RemoteImageView.h"
 #include "ui/kit/SegmentedControl.h"
 #include "ui/kit/SymbolButton.h"
@@ -95,21 +97,29 @@ private Q_SLOTS:
         QTest::newRow("symbol") << QStringLiteral("symbol");
         QTest::newRow("tinted") << QStringLiteral("tinted");
         QTest::newRow("segment") << QStringLiteral("segment");
+        QTest::newRow("check box") << QStringLiteral("check");
+        QTest::newRow("picker") << QStringLiteral("picker");
     }
 
-    // Every button draws the same ring, and only for focus that came from the keyboard: a click that
-    // focuses a button leaves no ring, even after the keyboard was used in the window.
+    // Every control draws the same ring, and only for focus that came from the keyboard: a click that
+    // focuses it leaves no ring, even after the keyboard was used in the window.
     void focusRingShowsForTheKeyboardOnly()
     {
         QFETCH(QString, button);
         QWidget window;
         applyWidgetTheme(&window, ZorvikTheme::graphite);
         auto* row = new QHBoxLayout(&window);
-        QAbstractButton* target = nullptr;
+        QWidget* target = nullptr;
         if (button == QLatin1String("symbol")) {
             target = new SymbolButton(QStringLiteral("gearshape.fill"), 14, QStringLiteral("Einstellungen"));
         } else if (button == QLatin1String("tinted")) {
             target = new TintedButton(QStringLiteral("Prüfen"));
+        } else if (button == QLatin1String("check")) {
+            target = new CheckToggle(QStringLiteral("Öffentlich auffindbar"));
+        } else if (button == QLatin1String("picker")) {
+            auto* picker = new ChoicePicker;
+            picker->addItem(QStringLiteral("Online"));
+            target = picker;
         } else {
             auto* control = new SegmentedControl;
             control->addSegment(QStringLiteral("Eins"), QStringLiteral("eins"));

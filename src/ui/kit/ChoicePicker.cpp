@@ -1,5 +1,6 @@
 #include "ui/kit/ChoicePicker.h"
 
+#include "ui/kit/FocusRing.h"
 #include "ui/kit/OutlinedPlate.h"
 #include "ui/kit/Shapes.h"
 #include "ui/style/WidgetTheme.h"
@@ -8,6 +9,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyle>
@@ -73,13 +75,9 @@ void ChoicePicker::paintEvent(QPaintEvent*)
     const bool hovered = isEnabled() && underMouse();
     paintOutlinedPlate(p, rect(), plateRadius, hovered ? theme.bgSidebar().lighter(112) : theme.bgSidebar(),
                        theme.border());
-    if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
-        QColor ring = theme.accent();
-        ring.setAlphaF(0.8);
-        p.setPen(QPen(ring, 2));
-        p.setBrush(Qt::NoBrush);
-        p.drawPath(Shapes::continuousRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), plateRadius - 1));
-    }
+    if (m_keyboardFocus && hasFocus())
+        FocusRing::paint(
+            p, this, Shapes::continuousRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), plateRadius - 1));
 
     const QRect chevronBox(width() - textInset - chevronWidth, 0, chevronWidth, height());
     const QPointF mid = QRectF(chevronBox).center();
@@ -101,4 +99,16 @@ void ChoicePicker::applyPalette()
 {
     // The list lives in a popup window of its own, which palettes do not reach by inheritance.
     view()->window()->setPalette(palette());
+}
+
+void ChoicePicker::focusInEvent(QFocusEvent* event)
+{
+    FocusRing::follow(m_keyboardFocus, event);
+    QComboBox::focusInEvent(event);
+}
+
+void ChoicePicker::focusOutEvent(QFocusEvent* event)
+{
+    FocusRing::follow(m_keyboardFocus, event);
+    QComboBox::focusOutEvent(event);
 }
