@@ -11,6 +11,7 @@
 #include "ui/kit/RemoteImageLoader.h"
 #include "ui/style/WidgetTheme.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -24,6 +25,9 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <ctime>
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 
 namespace {
 
@@ -199,6 +203,72 @@ double residentMegabytes()
     return 0;
 }
 
+// A screen reader attached: Qt's accessibility switched on, every event answered by reading the tree as
+// a reader does (what changed, and the messages on screen), and the whole list walked once, as a reader
+// that builds its own copy of the tree does.
+class AttachedReader
+{
+public:
+    AttachedReader() : m_previous(QAccessible::installUpdateHandler(read))
+    {
+        setActive(true);
+        s_attached = true;
+    }
+    ~AttachedReader()
+    {
+        s_attached = false;
+        setActive(false);
+        QAccessible::installUpdateHandler(m_previous);
+    }
+    AttachedReader(const AttachedReader&) = delete;
+    AttachedReader& operator=(const AttachedReader&) = delete;
+
+    static bool attached() { return s_attached; }
+
+    static void readWholeList(MessageListView& list)
+    {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&list);
+        for (int i = 0; i < iface->childCount(); ++i) {
+            QAccessibleInterface* item = iface->child(i);
+            benchmark::DoNotOptimize(item->text(QAccessible::Name));
+            benchmark::DoNotOptimize(item->text(QAccessible::Description));
+        }
+    }
+
+private:
+    static void setActive(bool active)
+    {
+        if (QPlatformAccessibility* platform = QGuiApplicationPrivate::platformIntegration()->accessibility())
+            platform->setActive(active);
+    }
+
+    static void read(QAccessibleEvent* event)
+    {
+        QAccessibleInterface* iface = event->accessibleInterface();
+        if (!iface)
+            return;
+        benchmark::DoNotOptimize(iface->text(QAccessible::Name));
+        benchmark::DoNotOptimize(iface->state());
+        if (iface->role() != QAccessible::List)
+            return;
+        // The rows on screen, found by position as a reader's review does.
+        const QRect shown = iface->rect();
+        QAccessibleInterface* last = nullptr;
+        for (int y = shown.top(); y < shown.bottom(); y += 16) {
+            QAccessibleInterface* item = iface->childAt(shown.left() + 40, y);
+            if (!item || item == last)
+                continue;
+            last = item;
+            benchmark::DoNotOptimize(item->text(QAccessible::Name));
+            benchmark::DoNotOptimize(item->text(QAccessible::Description));
+            benchmark::DoNotOptimize(item->rect());
+        }
+    }
+
+    static inline bool s_attached = false;
+    QAccessible::UpdateHandler m_previous;
+};
+
 // Scrolls from the top to the end in steps of 60 points, as a fast wheel or trackpad moves, and reports the
 // frames' paint times.
 void scrollTopToEnd(benchmark::State& state, MessageListView& list)
@@ -250,6 +320,8 @@ void scrollThroughTenThousand(benchmark::State& state)
     MessageListView& list = *view->list();
     store->setMessages(messages(10'000));
     settle(list);
+    if (AttachedReader::attached())
+        AttachedReader::readWholeList(list);
     scrollTopToEnd(state, list);
     settle(list);
 }
@@ -353,12 +425,38 @@ void openFirstPage(benchmark::State& state)
     }
 }
 
+void scrollThroughTenThousandWithReader(benchmark::State& state)
+{
+    AttachedReader reader;
+    scrollThroughTenThousand(state);
+}
+
+void applyMessageCreatedWithReader(benchmark::State& state)
+{
+    AttachedReader reader;
+    applyMessageCreated(state);
+}
+
+void openFirstPageWithReader(benchmark::State& state)
+{
+    AttachedReader reader;
+    openFirstPage(state);
+}
+
 } // namespace
 
 BENCHMARK(scrollThroughTenThousand)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(scrollThroughOversized)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(applyMessageCreated)->Arg(100)->Arg(10'000)->Iterations(300)->Unit(benchmark::kMicrosecond);
 BENCHMARK(openFirstPage)->Iterations(100)->Unit(benchmark::kMillisecond);
+// The same with a screen reader attached; run each set in its own process to compare memory.
+BENCHMARK(scrollThroughTenThousandWithReader)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(applyMessageCreatedWithReader)
+    ->Arg(100)
+    ->Arg(10'000)
+    ->Iterations(300)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(openFirstPageWithReader)->Iterations(100)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -62,7 +62,8 @@ void MemberRow::showMember()
 {
     const QString name = m_member.effectiveName();
     m_name->setText(name);
-    setAccessibleName(name);
+    // A name of blanks reads as nothing; the reader hears the next name the member has.
+    setAccessibleName(m_member.spokenName());
     if (m_member.role_color && !m_member.role_color->isEmpty()) {
         QPalette palette;
         palette.setColor(QPalette::WindowText, ZorvikColor::fromCssHex(*m_member.role_color));

@@ -1,5 +1,6 @@
 #include "ui/conversation/MessageListView.h"
 
+#include "ui/conversation/MessageListAccessible.h"
 #include "ui/conversation/MessageRowNativeView.h"
 #include "ui/conversation/RowImageCache.h"
 #include "ui/conversation/RowPainter.h"
@@ -26,6 +27,8 @@ MessageListView::MessageListView(ZorvikStore& store, QWidget* parent)
       m_olderButton(new QPushButton(QStringLiteral("Ältere Nachrichten laden"), viewport())),
       m_scrollAnimation(new QVariantAnimation(this))
 {
+    MessageListAccessible::installFactory();
+    setAccessibleName(QStringLiteral("Nachrichten"));
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -306,6 +309,11 @@ void MessageListView::onReset()
     m_selection.reset();
     m_scrollY = 0;
     const bool sameEnd = !messages.isEmpty() && m_lastId == messages.constLast().id;
+    // A reload of the same conversation keeps the focus mark on its message while that is still there.
+    if (const qsizetype kept = m_focus && sameEnd ? indexOfId(m_focus->messageId) : -1; kept >= 0)
+        m_focus = FocusMark{m_focus->messageId, kept, std::nullopt};
+    else
+        m_focus.reset();
     const qsizetype anchor = sameEnd && firstInView ? indexOfId(firstInView->first) : -1;
     if (sameEnd && atEnd) {
         scrollToBottom(false);
@@ -315,6 +323,7 @@ void MessageListView::onReset()
     }
     prepareViewport();
     followLastId();
+    accessibleReset();
     viewport()->update();
 }
 
@@ -327,6 +336,7 @@ void MessageListView::onAppended(qsizetype first, qsizetype count)
     }
     prepareViewport();
     followLastId();
+    accessibleRowsChanged();
     viewport()->update();
 }
 
@@ -350,11 +360,14 @@ void MessageListView::onPrepended(qsizetype count)
     m_heights.reset(heights);
     if (m_selection)
         m_selection->index += count;
+    if (m_focus)
+        m_focus->index += count;
     m_hover.reset();
     // What was on screen stays where it was: the new rows go in above the view.
     m_scrollY += double(added);
     prepareViewport();
     followLastId();
+    accessibleRowsChanged();
     viewport()->update();
 }
 
@@ -366,8 +379,16 @@ void MessageListView::onReplaced(qsizetype index)
     m_rows[size_t(index)] = makeRow(m_store.messages().at(index));
     if (m_selection && m_selection->index == index)
         m_selection.reset();
+    // The mark stays on the part pressed (a reaction chip, a poll option) while the message still has it.
+    const bool focused = m_focus && m_focus->index == index;
+    if (focused && m_focus->part && !partsOf(index).contains(*m_focus->part))
+        m_focus->part.reset();
     prepareViewport();
     followLastId();
+    accessibleRowGone(m_rows[size_t(index)].view->msg().id);
+    // A reader hears the new count of what it is on.
+    if (focused)
+        announceFocus();
     viewport()->update();
 }
 
@@ -377,6 +398,7 @@ void MessageListView::onRemoved(qsizetype index)
         return;
     const qint64 top = rowTop(index) - rowSpacing;
     const int slot = m_heights.height(index);
+    const QString goneId = m_rows[size_t(index)].view->msg().id;
     QList<int> heights = m_heights.heights();
     heights.removeAt(index);
     m_rows.erase(m_rows.begin() + index);
@@ -389,9 +411,24 @@ void MessageListView::onRemoved(qsizetype index)
         else if (m_selection->index > index)
             --m_selection->index;
     }
+    const bool focusMoved = m_focus && m_focus->index == index;
+    if (m_focus && m_focus->index > index) {
+        --m_focus->index;
+    } else if (m_focus && m_focus->index == index) {
+        // The mark moves on to the message that takes the removed one's place.
+        if (m_rows.empty()) {
+            m_focus.reset();
+        } else {
+            const qsizetype next = qMin(index, rowCount() - 1);
+            m_focus = FocusMark{m_rows[size_t(next)].view->msg().id, next, std::nullopt};
+        }
+    }
     m_hover.reset();
     prepareViewport();
     followLastId();
+    accessibleRowGone(goneId);
+    if (focusMoved)
+        announceFocus();
     viewport()->update();
 }
 
@@ -536,4 +573,5 @@ void MessageListView::paintEvent(QPaintEvent* event)
         }
         painter.drawPixmap(margin, int(y), *picture);
     }
+    paintFocusMark(painter);
 }

@@ -1,5 +1,6 @@
 #include "ui/kit/ChoicePicker.h"
 
+#include "ui/kit/ChoicePickerAccessible.h"
 #include "ui/kit/FocusRing.h"
 #include "ui/kit/OutlinedPlate.h"
 #include "ui/kit/Shapes.h"
@@ -54,6 +55,7 @@ public:
 
 ChoicePicker::ChoicePicker(QWidget* parent) : QComboBox(parent)
 {
+    ChoicePickerAccessible::installFactory();
     setFont(ZorvikFont::system(13));
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);

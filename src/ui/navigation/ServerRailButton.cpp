@@ -2,6 +2,7 @@
 
 #include "ui/kit/RemoteImageLoader.h"
 #include "ui/kit/Shapes.h"
+#include "ui/navigation/SpokenCounts.h"
 #include "ui/style/PlainToolTip.h"
 #include "ui/style/WidgetTheme.h"
 #include "ui/style/ZorvikFont.h"
@@ -81,7 +82,9 @@ bool ServerRailButton::setServer(const ZorvikServer& server)
     m_totalMentions = mentions;
     // A tooltip that looks like markup is drawn as markup; the server's name is shown as typed.
     setToolTip(plainToolTip(m_name));
-    setAccessibleName(m_name);
+    // The badge is painted; a screen reader hears it with the name, and the mentions that turn it red.
+    setAccessibleName(m_name + SpokenCounts::unread(m_totalUnread) +
+                      (m_totalUnread >= 1 ? SpokenCounts::mentions(m_totalMentions) : QString()));
     m_picture->setUrlString(server.icon_url.value_or(QString()));
     if (isVisible())
         m_picture->load();
