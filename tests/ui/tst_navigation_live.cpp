@@ -1,5 +1,6 @@
 // The navigation columns against the demo server: realtime events update rows in place.
 #include "NavigationTestKit.h"
+#include "ui/kit/SymbolButton.h"
 #include "ui/navigation/ChannelRowButton.h"
 #include "ui/navigation/ChannelRowItem.h"
 #include "ui/navigation/ChannelTreeView.h"
@@ -8,7 +9,6 @@
 #include "ui/navigation/ServerMenu.h"
 #include "ui/navigation/ServerRailButton.h"
 #include "ui/navigation/ServerRailColumn.h"
-#include "ui/navigation/SidebarSymbolButton.h"
 
 #include <QPointer>
 #include <QScrollArea>

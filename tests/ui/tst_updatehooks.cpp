@@ -4,7 +4,7 @@
 #include "TestSupport.h"
 #include "ViewFixture.h"
 #include "core/NativeNotifier.h"
-#include "ui/community/SettingsSheet.h"
+#include "ui/community/SettingsSheetView.h"
 #include "ui/shell/app/ZorvikMainWindow.h"
 #include "ui/shell/app/ZorvikNativeAppDelegate.h"
 #include "ui/shell/app/ZorvikRootView.h"
@@ -41,9 +41,9 @@ struct LaunchHarness
     LaunchHarness()
     {
         QSettings().remove(ZorvikMainWindow::frameSettingsKey());
-        SettingsSheet::setUpdater(updater.get());
+        SettingsSheetView::setUpdater(updater.get());
     }
-    ~LaunchHarness() { SettingsSheet::setUpdater(nullptr); }
+    ~LaunchHarness() { SettingsSheetView::setUpdater(nullptr); }
 
     int releaseChecks() const { return f.server.requestsTo(QStringLiteral("GET"), releasesPath).size(); }
 };

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/ZorvikDm.h"
-#include "ui/navigation/PlainButton.h"
+#include "ui/kit/PlainButton.h"
 
 class UserAvatarView;
 
@@ -34,6 +34,7 @@ protected:
 
 private:
     void syncAvatar();
+    void syncAccessibleText();
 
     ZorvikDm m_dm;
     bool m_active = false;

@@ -4,7 +4,8 @@
 #include "ui/community/CreateChannelSheet.h"
 #include "ui/community/CreateOrJoinServerSheet.h"
 #include "ui/community/CreatePollSheet.h"
-#include "ui/community/SettingsSheet.h"
+#include "ui/community/SettingsSheetView.h"
+#include "ui/shell/app/RootViewAccessible.h"
 #include "ui/shell/app/SplashView.h"
 #include "ui/shell/auth/NativeAuthScreen.h"
 #include "ui/shell/overlays/IncomingCallBanner.h"
@@ -12,7 +13,7 @@
 #include "ui/shell/overlays/SheetPresenter.h"
 #include "ui/shell/overlays/ToastCapsule.h"
 #include "ui/shell/workspace/NativeWorkspaceView.h"
-#include "ui/style/ZorvikPalette.h"
+#include "ui/style/WidgetTheme.h"
 
 #include <QLayout>
 #include <QPainter>
@@ -51,6 +52,7 @@ ZorvikRootView::ZorvikRootView(ZorvikStore& store, QWidget* parent)
     : QWidget(parent), m_store(store), m_banner(new IncomingCallBanner(store, this)),
       m_toast(new ToastCapsule(store, this)), m_lightbox(new PictureLightbox(store, this))
 {
+    RootViewAccessible::install(this);
     setObjectName(QStringLiteral("rootView"));
     updateContent();
     applyTheme();
@@ -71,7 +73,7 @@ ZorvikRootView::ZorvikRootView(ZorvikStore& store, QWidget* parent)
     new SheetPresenter(
         store, &ZorvikStore::showSettingsSheet, &ZorvikStore::setShowSettingsSheet,
         &ZorvikStore::showSettingsSheetChanged, QStringLiteral("settingsSheet"),
-        [](ZorvikStore& s, QWidget* owner) { return new SettingsSheet(s, owner); }, this);
+        [](ZorvikStore& s, QWidget* owner) { return new SettingsSheetView(s, owner); }, this);
     new SheetPresenter(store, &ZorvikStore::showCreateServerSheet, &ZorvikStore::setShowCreateServerSheet,
                        &ZorvikStore::showCreateServerSheetChanged, QStringLiteral("createServerSheet"),
                        sheetContent<CreateOrJoinServerSheet>, this);
@@ -116,7 +118,7 @@ void ZorvikRootView::updateContent()
 // reads it back with widgetTheme(), so no view follows the store's theme on its own.
 void ZorvikRootView::applyTheme()
 {
-    setPalette(ZorvikPalette::forTheme(m_store.theme()));
+    applyWidgetTheme(this, m_store.theme());
     update();
 }
 

@@ -2,12 +2,13 @@
 
 #include "core/ZorvikStore.h"
 #include "ui/kit/RemoteImageView.h"
-#include "ui/style/ZorvikIcons.h"
+#include "ui/kit/SymbolButton.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
-#include <QToolButton>
 
 namespace {
 
@@ -20,7 +21,8 @@ constexpr int closePadding = 22;
 PictureLightbox::PictureLightbox(ZorvikStore& store, QWidget* parent)
     : QWidget(parent), m_store(store),
       m_picture(new RemoteImageView(QString(), RemoteImageView::ContentMode::fit, this)),
-      m_close(new QToolButton(this))
+      m_close(new SymbolButton(QStringLiteral("xmark.circle.fill"), closeSymbolSize,
+                               QStringLiteral("Schließen"), this))
 {
     setObjectName(QStringLiteral("lightbox"));
     m_picture->setObjectName(QStringLiteral("lightboxPicture"));
@@ -30,17 +32,12 @@ PictureLightbox::PictureLightbox(ZorvikStore& store, QWidget* parent)
     m_picture->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     m_close->setObjectName(QStringLiteral("lightboxCloseButton"));
-    m_close->setAutoRaise(true);
-    m_close->setAccessibleName(QStringLiteral("Schließen"));
-    m_close->setCursor(Qt::PointingHandCursor);
-    m_close->setFocusPolicy(Qt::NoFocus);
-    m_close->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
-    m_close->setIcon(
-        ZorvikIcons::icon(u"xmark.circle.fill", QColor::fromRgbF(1, 1, 1, 0.85), closeSymbolSize));
-    m_close->setIconSize(QSize(int(closeSymbolSize), int(closeSymbolSize)));
+    // The keyboard is in the lightbox while it is open: the close button holds it.
+    m_close->setFocusPolicy(Qt::StrongFocus);
+    m_close->setSymbolColor(QColor::fromRgbF(1, 1, 1, 0.85));
     const int side = int(closeSymbolSize) + 2 * closePadding;
     m_close->setFixedSize(side, side);
-    connect(m_close, &QToolButton::clicked, this, &PictureLightbox::close);
+    connect(m_close, &QAbstractButton::clicked, this, &PictureLightbox::close);
 
     connect(&m_store, &ZorvikStore::lightboxUrlChanged, this, &PictureLightbox::refresh);
     refresh();
@@ -50,9 +47,33 @@ void PictureLightbox::refresh()
 {
     const std::optional<QString>& url = m_store.lightboxUrl();
     m_picture->setUrlString(url.value_or(QString()));
+    const bool opening = url && isHidden();
+    const bool closing = !url && !isHidden();
+    if (opening) {
+        // Whatever had the keyboard gets it back when the lightbox closes.
+        m_returnFocus = QApplication::focusWidget();
+    }
     setVisible(url.has_value());
     if (url)
         raise();
+    if (opening) {
+        m_close->setFocus(Qt::OtherFocusReason);
+    } else if (closing) {
+        if (m_returnFocus && m_returnFocus->isVisible() && m_returnFocus->isEnabled())
+            m_returnFocus->setFocus(Qt::OtherFocusReason);
+        m_returnFocus = nullptr;
+    }
+    if (opening || closing) {
+        // Screen readers read the window anew: the lightbox covers everything or nothing.
+        QAccessibleEvent reorder(parentWidget() ? parentWidget() : this, QAccessible::ObjectReorder);
+        QAccessible::updateAccessibility(&reorder);
+    }
+}
+
+bool PictureLightbox::focusNextPrevChild(bool)
+{
+    // Tab stays on the close button: what lies behind cannot be reached while the lightbox is open.
+    return true;
 }
 
 void PictureLightbox::close()
