@@ -215,7 +215,7 @@ private Q_SLOTS:
         // The menu's "Kopieren" shortcut takes Ctrl+C before the list sees the key.
         m_store = m_fixture->makeStore();
         QCoro::waitFor(m_store->login(u"anna"_qs, m_fixture->server.demoPassword()));
-        m_delegate = std::make_unique<ZorvikNativeAppDelegate>(*m_store);
+        m_delegate = std::make_unique<ZorvikNativeAppDelegate>(*m_store, *m_updater, m_notifier);
         m_delegate->applicationDidFinishLaunching();
         QVERIFY(QTest::qWaitForWindowActive(m_delegate->window()));
         QVERIFY(waitUntil(
