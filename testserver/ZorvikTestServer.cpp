@@ -136,6 +136,8 @@ bool ZorvikTestServer::handle(const RecordedRequest& request, bool upgrade, QPoi
         return false;
     }
 
+    if (!answer && m_releases.streamEndless(request, socket))
+        return true;
     if (!answer)
         answer = m_messages->answer(request);
     if (!answer)
