@@ -40,6 +40,9 @@ QStringList BundleSwap::arguments(qint64 processId, const QString& currentBundle
 bool BundleSwap::start(qint64 processId, const QString& currentBundle, const QString& newBundle,
                        const QString& workFolder)
 {
+    // "kill -0 0" asks after the whole process group: the shell would wait for ever.
+    if (processId <= 0)
+        return false;
     qint64 shell = 0;
     if (!QProcess::startDetached(QStringLiteral("/bin/sh"),
                                  arguments(processId, currentBundle, newBundle, workFolder), QString(),

@@ -21,7 +21,8 @@ public:
     // The shell's arguments after "/bin/sh".
     static QStringList arguments(qint64 processId, const QString& currentBundle, const QString& newBundle,
                                  const QString& workFolder);
-    // Starts the shell detached and leaves the marker; false when either failed (then nothing runs).
+    // Starts the shell detached and leaves the marker; false when either failed (then nothing runs)
+    // or there is no process to wait for.
     static bool start(qint64 processId, const QString& currentBundle, const QString& newBundle,
                       const QString& workFolder);
 

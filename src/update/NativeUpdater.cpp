@@ -174,8 +174,10 @@ QCoro::Task<> NativeUpdater::downloadAndApplyUpdate()
 
     const std::optional<QString> failure =
         co_await download(url, UpdateStaging::archivePath(*workFolder), expectedSha256);
-    if (isGone(self))
+    if (isGone(self)) {
+        QDir(*workFolder).removeRecursively();
         co_return;
+    }
     if (failure) {
         fail(*failure, *workFolder);
         co_return;

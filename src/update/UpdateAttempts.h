@@ -13,7 +13,7 @@ public:
     explicit UpdateAttempts(QString settingsFile);
 
     void rememberStarted(qint64 versionCode);
-    // Whether the installation of this build was started before and this program is still older.
+    // Whether the installation of this build was the last one started.
     bool wasTried(qint64 versionCode) const;
 
 private:

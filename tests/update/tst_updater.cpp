@@ -583,6 +583,8 @@ private Q_SLOTS:
         f.publishRelease();
         UpdaterSettings settings = f.settings();
         settings.unpackLimits.maxRatio = 1000000;
+        // The disk fills up after the free space was checked.
+        settings.unpackLimits.keepFreeBytes = -(qint64(1) << 40);
         NativeUpdater updater(settings);
         QVERIFY(runVisibleCheck(updater));
 
