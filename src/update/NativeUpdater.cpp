@@ -34,6 +34,8 @@ bool transferFailed(const QNetworkReply& reply)
            error == QNetworkReply::ProtocolFailure;
 }
 
+constexpr qint64 downloadBufferBytes = 1024 * 1024;
+
 const QString updateFailed = QStringLiteral("Update fehlgeschlagen");
 const QString downloadFailed = QStringLiteral("Download fehlgeschlagen");
 
@@ -229,6 +231,8 @@ QCoro::Task<std::optional<QString>> NativeUpdater::download(QUrl url, QString ar
     QNetworkRequest request(url);
     request.setTransferTimeout(m_settings.downloadTimeoutMs);
     QPointer<QNetworkReply> reply = m_network.get(request);
+    // Without a bound Qt's network thread buffers whatever arrives faster than it is written.
+    reply->setReadBufferSize(downloadBufferBytes);
     QCryptographicHash hash(QCryptographicHash::Sha256);
     const qint64 limit = m_settings.maxDownloadBytes;
     qint64 received = 0;
