@@ -187,8 +187,10 @@ QCoro::Task<> NativeUpdater::downloadAndApplyUpdate()
 
     const UpdateStaging::Outcome outcome = co_await QtConcurrent::run(
         &UpdateStaging::run, *workFolder, m_settings.publicKey, versionCode, m_settings.unpackLimits);
-    if (isGone(self))
+    if (isGone(self)) {
+        QDir(*workFolder).removeRecursively();
         co_return;
+    }
     switch (outcome) {
     case UpdateStaging::Outcome::writeFailed:
         fail(updateFailed, *workFolder);
