@@ -1,4 +1,5 @@
-// Applying "message_created" events to an open conversation: the cost per event must not grow with the list.
+// Applying "message_created" and "message_updated" events to an open conversation: the cost per event must
+// not grow with the list (at 50,000 messages at most 1.3x the cost at 5,000).
 #include "core/ZorvikStore.h"
 
 #include <QCoreApplication>
@@ -74,9 +75,40 @@ void applyMessageCreated(benchmark::State& state)
     state.counters["held"] = held;
 }
 
+void applyMessageUpdated(benchmark::State& state)
+{
+    ZorvikStore store(ZorvikEndpoints{QString(), QString()}, ZorvikStoreServices{});
+    const int held = int(state.range(0));
+    QList<ZorvikMessage> messages;
+    messages.reserve(held);
+    for (int i = 0; i < held; ++i)
+        messages.append(*ZorvikMessage::fromJson(messageJson(QStringLiteral("old-%1").arg(i), i)));
+    store.setActiveChannelId(QStringLiteral("open"));
+    store.setMessages(messages);
+    // A message in the middle of the list, edited again and again.
+    const int edited = held / 2;
+    qint64 n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QJsonObject message = messageJson(QStringLiteral("old-%1").arg(edited), edited);
+        message.insert(QStringLiteral("content"), QStringLiteral("Bearbeitet %1").arg(++n));
+        const QByteArray event =
+            QJsonDocument(QJsonObject{{QStringLiteral("type"), QStringLiteral("message_updated")},
+                                      {QStringLiteral("message"), message}})
+                .toJson(QJsonDocument::Compact);
+        state.ResumeTiming();
+        store.handleWsEvent(event);
+    }
+    if (!store.messages().at(edited).content.endsWith(QString::number(n)))
+        state.SkipWithError("events were not applied");
+    state.SetItemsProcessed(state.iterations());
+    state.counters["held"] = held;
+}
+
 } // namespace
 
 BENCHMARK(applyMessageCreated)->Arg(5000)->Arg(50000)->Iterations(20000);
+BENCHMARK(applyMessageUpdated)->Arg(5000)->Arg(50000)->Iterations(20000);
 
 int main(int argc, char** argv)
 {

@@ -3,6 +3,7 @@
 // visible rows included) at most 4 ms at the median and 12 ms at the worst, resident memory with that
 // channel open at most 150 MB; applying "message_created" at 10,000 messages at most 1.2x the cost at 100;
 // a first page of 60 messages painted within 16 ms of the store's new list. Run a RelWithDebInfo build.
+#include "ProcessMeasures.h"
 #include "ZorvikTestServer.h"
 #include "core/LocalCache.h"
 #include "core/ZorvikStore.h"
@@ -11,6 +12,7 @@
 #include "ui/kit/RemoteImageLoader.h"
 #include "ui/style/ZorvikPalette.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -24,6 +26,9 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <ctime>
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 
 namespace {
 
@@ -179,39 +184,84 @@ void settle(MessageListView& list)
         QTest::qWait(5);
 }
 
-// The main thread's own CPU time: on a shared machine the wall clock also counts time spent preempted.
-double threadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
+using ProcessMeasures::residentMegabytes;
+using ProcessMeasures::threadCpuMs;
 
-double residentMegabytes()
+// A screen reader attached: Qt's accessibility switched on, every event answered by reading the tree as
+// a reader does (what changed, and the messages on screen), and the whole list walked once, as a reader
+// that builds its own copy of the tree does.
+class AttachedReader
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+public:
+    AttachedReader() : m_previous(QAccessible::installUpdateHandler(read))
+    {
+        setActive(true);
+        s_attached = true;
     }
-    return 0;
-}
+    ~AttachedReader()
+    {
+        s_attached = false;
+        setActive(false);
+        QAccessible::installUpdateHandler(m_previous);
+    }
+    AttachedReader(const AttachedReader&) = delete;
+    AttachedReader& operator=(const AttachedReader&) = delete;
 
-void scrollThroughTenThousand(benchmark::State& state)
+    static bool attached() { return s_attached; }
+
+    static void readWholeList(MessageListView& list)
+    {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&list);
+        for (int i = 0; i < iface->childCount(); ++i) {
+            QAccessibleInterface* item = iface->child(i);
+            benchmark::DoNotOptimize(item->text(QAccessible::Name));
+            benchmark::DoNotOptimize(item->text(QAccessible::Description));
+        }
+    }
+
+private:
+    static void setActive(bool active)
+    {
+        if (QPlatformAccessibility* platform = QGuiApplicationPrivate::platformIntegration()->accessibility())
+            platform->setActive(active);
+    }
+
+    static void read(QAccessibleEvent* event)
+    {
+        QAccessibleInterface* iface = event->accessibleInterface();
+        if (!iface)
+            return;
+        benchmark::DoNotOptimize(iface->text(QAccessible::Name));
+        benchmark::DoNotOptimize(iface->state());
+        if (iface->role() != QAccessible::List)
+            return;
+        // The rows on screen, found by position as a reader's review does.
+        const QRect shown = iface->rect();
+        QAccessibleInterface* last = nullptr;
+        for (int y = shown.top(); y < shown.bottom(); y += 16) {
+            QAccessibleInterface* item = iface->childAt(shown.left() + 40, y);
+            if (!item || item == last)
+                continue;
+            last = item;
+            benchmark::DoNotOptimize(item->text(QAccessible::Name));
+            benchmark::DoNotOptimize(item->text(QAccessible::Description));
+            benchmark::DoNotOptimize(item->rect());
+        }
+    }
+
+    static inline bool s_attached = false;
+    QAccessible::UpdateHandler m_previous;
+};
+
+// Scrolls from the top to the end in steps of 60 points, as a fast wheel or trackpad moves, and reports the
+// frames' paint times.
+void scrollTopToEnd(benchmark::State& state, MessageListView& list)
 {
-    auto store = makeStore();
-    auto view = showStream(*store);
-    MessageListView& list = *view->list();
-    store->setMessages(messages(10'000));
-    settle(list);
     QList<double> frames;
     QList<double> cpuFrames;
     for (auto _ : state) {
         frames.clear();
         cpuFrames.clear();
-        // From the top to the end in steps of 60 points, as a fast wheel or trackpad moves.
         list.scrollToPosition(0);
         qint64 y = 0;
         int frame = 0;
@@ -245,6 +295,68 @@ void scrollThroughTenThousand(benchmark::State& state)
     state.counters["cpu_p99_ms"] = cpuFrames.at(cpuFrames.size() * 99 / 100);
     state.counters["cpu_worst_ms"] = cpuFrames.constLast();
     state.counters["rss_MB"] = residentMegabytes();
+}
+
+void scrollThroughTenThousand(benchmark::State& state)
+{
+    auto store = makeStore();
+    auto view = showStream(*store);
+    MessageListView& list = *view->list();
+    store->setMessages(messages(10'000));
+    settle(list);
+    if (AttachedReader::attached())
+        AttachedReader::readWholeList(list);
+    scrollTopToEnd(state, list);
+    settle(list);
+}
+
+// One message in 500 is oversized, in turn: a text of 100,000 characters, a word of 20,000, a reaction of
+// 1,500 characters, a display name and role of 5,000 and a poll question of 5,000 with an option as long.
+// Goal: the worst frame at most 3x the worst of the ordinary channel above.
+ZorvikMessage oversized(int i, ZorvikMessage m)
+{
+    const auto repeated = [](const QString& piece, qsizetype length) {
+        QString text;
+        while (text.size() < length)
+            text += piece;
+        return text.left(length);
+    };
+    switch (i / 500 % 5) {
+    case 0:
+        m.content = repeated(QString::fromUtf8(longText) + u' ', 100'000);
+        break;
+    case 1:
+        m.content = QString(20'000, u'x');
+        break;
+    case 2:
+        m.reactions = QList<ZorvikReaction>{
+            ZorvikReaction{.emoji = repeated(QStringLiteral("😀"), 1'500), .count = 4, .me = true}};
+        break;
+    case 3:
+        m.author.display_name = repeated(QStringLiteral("Bartholomäus "), 5'000);
+        m.author.platform_role = m.author.display_name;
+        break;
+    default:
+        m.poll = ZorvikPoll{.question = repeated(QStringLiteral("Welcher Kuchen "), 5'000),
+                            .total_votes = 1,
+                            .options = {ZorvikPollOption{
+                                .index = 0, .text = repeated(QStringLiteral("Käse "), 5'000), .votes = 1}}};
+        break;
+    }
+    return m;
+}
+
+void scrollThroughOversized(benchmark::State& state)
+{
+    auto store = makeStore();
+    auto view = showStream(*store);
+    MessageListView& list = *view->list();
+    QList<ZorvikMessage> mixed = messages(10'000);
+    for (int i = 250; i < mixed.size(); i += 500)
+        mixed[i] = oversized(i, mixed.at(i));
+    store->setMessages(mixed);
+    settle(list);
+    scrollTopToEnd(state, list);
     settle(list);
 }
 
@@ -297,11 +409,38 @@ void openFirstPage(benchmark::State& state)
     }
 }
 
+void scrollThroughTenThousandWithReader(benchmark::State& state)
+{
+    AttachedReader reader;
+    scrollThroughTenThousand(state);
+}
+
+void applyMessageCreatedWithReader(benchmark::State& state)
+{
+    AttachedReader reader;
+    applyMessageCreated(state);
+}
+
+void openFirstPageWithReader(benchmark::State& state)
+{
+    AttachedReader reader;
+    openFirstPage(state);
+}
+
 } // namespace
 
 BENCHMARK(scrollThroughTenThousand)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(scrollThroughOversized)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(applyMessageCreated)->Arg(100)->Arg(10'000)->Iterations(300)->Unit(benchmark::kMicrosecond);
 BENCHMARK(openFirstPage)->Iterations(100)->Unit(benchmark::kMillisecond);
+// The same with a screen reader attached; run each set in its own process to compare memory.
+BENCHMARK(scrollThroughTenThousandWithReader)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(applyMessageCreatedWithReader)
+    ->Arg(100)
+    ->Arg(10'000)
+    ->Iterations(300)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(openFirstPageWithReader)->Iterations(100)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QtEndian>
+#include <array>
 #include <functional>
 
 namespace {
@@ -24,6 +26,37 @@ QByteArray renderPng(int width, int height, const std::function<void(QPainter&)>
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return png;
+}
+
+quint32 crc32(const QByteArray& bytes)
+{
+    static const std::array<quint32, 256> table = [] {
+        std::array<quint32, 256> t{};
+        for (quint32 n = 0; n < 256; ++n) {
+            quint32 c = n;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[n] = c;
+        }
+        return t;
+    }();
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char byte : bytes)
+        crc = table[(crc ^ quint8(byte)) & 0xFF] ^ (crc >> 8);
+    return crc ^ 0xFFFFFFFFu;
+}
+
+QByteArray bigEndian(quint32 value)
+{
+    QByteArray bytes(4, Qt::Uninitialized);
+    qToBigEndian(value, bytes.data());
+    return bytes;
+}
+
+QByteArray pngChunk(const char* type, const QByteArray& data)
+{
+    const QByteArray typed = QByteArray(type) + data;
+    return bigEndian(quint32(data.size())) + typed + bigEndian(crc32(typed));
 }
 
 } // namespace
@@ -76,4 +109,24 @@ QByteArray DemoImages::photo(const QColor& sky, const QColor& ground, int width,
         painter.setBrush(ground);
         painter.drawPath(hills);
     });
+}
+
+QByteArray DemoImages::plainPng(const QColor& color, int width, int height)
+{
+    // Written by hand, so that no image of that size is ever held: only its raw rows, once, to compress.
+    const QByteArray header = bigEndian(quint32(width)) + bigEndian(quint32(height)) +
+                              QByteArray("\x08\x06\x00\x00\x00", 5); // 8 bits, RGBA, no interlace
+    QByteArray row(1 + qsizetype(width) * 4, Qt::Uninitialized);
+    row[0] = 0; // no filter
+    for (int x = 0; x < width; ++x) {
+        row[1 + x * 4] = char(color.red());
+        row[2 + x * 4] = char(color.green());
+        row[3 + x * 4] = char(color.blue());
+        row[4 + x * 4] = char(color.alpha());
+    }
+    const QByteArray rows = row.repeated(height);
+    // qCompress puts the length in front of a zlib stream; the stream alone is what a PNG holds.
+    const QByteArray stream = qCompress(rows).mid(4);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", stream) +
+           pngChunk("IEND", {});
 }

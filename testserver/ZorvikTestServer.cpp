@@ -3,6 +3,7 @@
 #include "DemoSeed.h"
 #include "HttpFront.h"
 #include "MessagesApi.h"
+#include "PictureStreams.h"
 #include "RealtimeHub.h"
 #include "ServersApi.h"
 #include "SocialApi.h"
@@ -25,11 +26,13 @@ ZorvikTestServer::ZorvikTestServer(QObject* parent) : QObject(parent), m_api(m_w
         *m_front, [this](const QString& token) { return greeting(token); }, this);
     m_messages = new MessagesApi(m_workspace, m_sessions, *m_hub, this);
     m_voiceRooms = new VoiceRoomsApi(m_workspace, m_sessions, *m_hub, this);
+    m_pictureStreams = new PictureStreams(this);
 }
 
 ZorvikTestServer::~ZorvikTestServer()
 {
     // The sockets go before the state their handlers use.
+    delete m_pictureStreams;
     delete m_voiceRooms;
     delete m_messages;
     delete m_hub;
@@ -114,6 +117,11 @@ void ZorvikTestServer::clearWsRecords()
     m_hub->clearRecords();
 }
 
+int ZorvikTestServer::openPictureStreams() const
+{
+    return m_pictureStreams->openStreams();
+}
+
 QString ZorvikTestServer::issueSessionFor(const QString& username)
 {
     const std::optional<QString> userId = m_workspace.userIdFor(username);
@@ -136,6 +144,8 @@ bool ZorvikTestServer::handle(const RecordedRequest& request, bool upgrade, QPoi
         return false;
     }
 
+    if (!answer && m_pictureStreams->take(request, socket))
+        return true;
     if (!answer && m_releases.streamEndless(request, socket))
         return true;
     if (!answer)

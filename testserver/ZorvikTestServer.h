@@ -17,6 +17,7 @@
 
 class HttpFront;
 class MessagesApi;
+class PictureStreams;
 class VoiceRoomsApi;
 class QTcpSocket;
 class RealtimeHub;
@@ -70,6 +71,8 @@ public:
     DemoWorkspace& workspace() { return m_workspace; }
     // Client releases and their archives.
     ReleaseShelf& releases() { return m_releases; }
+    // Endless picture bodies (under "/test-pictures/") whose client has not gone away yet.
+    int openPictureStreams() const;
 
 private:
     bool handle(const RecordedRequest& request, bool upgrade, QPointer<QTcpSocket> socket);
@@ -85,6 +88,7 @@ private:
     RealtimeHub* m_hub = nullptr;
     MessagesApi* m_messages = nullptr;
     VoiceRoomsApi* m_voiceRooms = nullptr;
+    PictureStreams* m_pictureStreams = nullptr;
     quint16 m_port = 0;
     QList<RecordedRequest> m_requests;
     QHash<QString, ScriptedAnswer> m_scripts;

@@ -3,24 +3,22 @@
 #include "Sha256.h"
 #include "model/ZorvikEndpoints.h"
 
+#include <QBuffer>
 #include <QCoroFuture>
-#include <QCoroNetworkReply>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QMutexLocker>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <limits>
+
 namespace {
 
 const QString workspaceFileName = QStringLiteral("workspace_v5.json");
-constexpr int memoryImageLimit = 240;
-constexpr int downloadTimeoutMs = 60000;
 constexpr QFileDevice::Permissions ownerOnlyFolder =
     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
 constexpr QFileDevice::Permissions ownerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
@@ -46,28 +44,45 @@ void writeAtomically(const QString& path, const QByteArray& bytes)
     file.commit();
 }
 
-QImage decodedFile(const QString& path)
+QImage decodedFile(const QString& path, const ShownSize& shown)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    return QImage::fromData(file.readAll());
+    return shown.decode(file);
 }
 
 // Decodes a downloaded body and keeps its bytes on disk only when it is a picture.
-QImage acceptedDownload(const QByteArray& body, const QString& path)
+QImage acceptedDownload(QByteArray body, const QString& path, const ShownSize& shown)
 {
-    QImage image = QImage::fromData(body);
+    QBuffer buffer(&body);
+    buffer.open(QIODevice::ReadOnly);
+    QImage image = shown.decode(buffer);
     if (!image.isNull())
         writeAtomically(path, body);
     return image;
 }
 
+// The body goes from the download thread to the worker pool; only the decoded picture comes back.
+QFuture<QImage> downloadedPicture(PictureDownloader& downloader, const QUrl& url, const QString& path,
+                                  const ShownSize& shown)
+{
+    return downloader.download(url)
+        .then(QtFuture::Launch::Async,
+              [path, shown](QByteArray body) { return acceptedDownload(std::move(body), path, shown); })
+        .onCanceled([] { return QImage(); });
+}
+
+int kibibytes(qint64 bytes)
+{
+    return int(qMin<qint64>((bytes + 1023) / 1024, std::numeric_limits<int>::max()));
+}
+
 } // namespace
 
-LocalCache::LocalCache(QString dir, QString apiBase)
-    : m_dir(std::move(dir)),
-      m_pictures(std::make_shared<Pictures>(m_dir + QStringLiteral("/ImageCache"), std::move(apiBase)))
+LocalCache::LocalCache(QString dir, QString apiBase, PictureCacheLimits limits)
+    : m_dir(std::move(dir)), m_pictures(std::make_shared<Pictures>(m_dir + QStringLiteral("/ImageCache"),
+                                                                   std::move(apiBase), limits))
 {
     QDir().mkpath(QFileInfo(m_dir).absolutePath());
     makeOwnerOnlyFolder(m_dir);
@@ -137,7 +152,7 @@ void LocalCache::dropPrefetchedWorkspace()
     }
 }
 
-QCoro::Task<std::optional<QImage>> LocalCache::fetchImage(QString urlStr)
+QCoro::Task<std::optional<QImage>> LocalCache::fetchImage(QString urlStr, ShownSize shown)
 {
     if (urlStr.isEmpty())
         co_return std::nullopt;
@@ -145,37 +160,30 @@ QCoro::Task<std::optional<QImage>> LocalCache::fetchImage(QString urlStr)
     const std::optional<QString> full = pictures->fullUrl(urlStr);
     if (!full)
         co_return std::nullopt;
-    if (std::optional<QImage> image = pictures->remembered(*full))
+    const QString key = shown.memoryKey(*full);
+    if (std::optional<QImage> image = pictures->remembered(key))
         co_return image;
 
     const QString path = pictures->imagePath(*full);
-    const QImage fromDisk = co_await QtConcurrent::run(&decodedFile, path);
+    const QImage fromDisk = co_await QtConcurrent::run(&decodedFile, path, shown);
     if (!fromDisk.isNull()) {
-        pictures->remember(*full, fromDisk);
+        pictures->remember(key, fromDisk);
         co_return fromDisk;
     }
 
     const QUrl url(*full);
     if (!url.isValid())
         co_return std::nullopt;
-    QNetworkRequest request(url);
-    request.setTransferTimeout(downloadTimeoutMs);
-    std::unique_ptr<QNetworkReply> reply(pictures->network().get(request));
-    co_await reply.get();
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (reply->error() != QNetworkReply::NoError || !status.isValid() || status.toInt() < 200 ||
-        status.toInt() > 299)
-        co_return std::nullopt;
-
-    const QImage downloaded = co_await QtConcurrent::run(&acceptedDownload, reply->readAll(), path);
+    const QImage downloaded = co_await downloadedPicture(pictures->downloader(), url, path, shown);
     if (downloaded.isNull())
         co_return std::nullopt;
-    pictures->remember(*full, downloaded);
+    pictures->remember(key, downloaded);
     co_return downloaded;
 }
 
-LocalCache::Pictures::Pictures(QString imageDir, QString apiBase)
-    : imageDir(std::move(imageDir)), apiBase(std::move(apiBase)), memoryImages(memoryImageLimit)
+LocalCache::Pictures::Pictures(QString imageDir, QString apiBase, PictureCacheLimits limits)
+    : imageDir(std::move(imageDir)), apiBase(std::move(apiBase)), limits(limits),
+      memoryImages(kibibytes(limits.memoryBytes))
 {}
 
 std::optional<QString> LocalCache::Pictures::fullUrl(const QString& urlStr) const
@@ -195,24 +203,28 @@ QString LocalCache::Pictures::imagePath(const QString& fullUrl) const
     return imageDir + u'/' + sha256Hex(fullUrl.toUtf8());
 }
 
-std::optional<QImage> LocalCache::Pictures::remembered(const QString& fullUrl) const
+std::optional<QImage> LocalCache::Pictures::remembered(const QString& key) const
 {
     QMutexLocker lock(&memoryLock);
-    if (const QImage* image = memoryImages.object(fullUrl))
+    if (const QImage* image = memoryImages.object(key))
         return *image;
     return std::nullopt;
 }
 
-void LocalCache::Pictures::remember(const QString& fullUrl, const QImage& image)
+void LocalCache::Pictures::remember(const QString& key, const QImage& image)
 {
+    // Every picture counts at least its share of the budget, so the count bound holds as well as the
+    // byte bound. One larger than the whole budget is not kept.
+    const int share = memoryImages.maxCost() / qMax(1, limits.memoryCount);
     QMutexLocker lock(&memoryLock);
-    memoryImages.insert(fullUrl, new QImage(image));
+    memoryImages.insert(key, new QImage(image), qMax(share, kibibytes(image.sizeInBytes())));
 }
 
-QNetworkAccessManager& LocalCache::Pictures::network()
+PictureDownloader& LocalCache::Pictures::downloader()
 {
-    // Its own manager: pictures go out as plain GETs, without the session's headers or cookies.
-    if (!networkManager)
-        networkManager = std::make_unique<QNetworkAccessManager>();
-    return *networkManager;
+    // Its own thread and network manager: pictures go out as plain GETs, without the session's headers
+    // or cookies.
+    if (!downloads)
+        downloads = std::make_unique<PictureDownloader>(limits.download);
+    return *downloads;
 }

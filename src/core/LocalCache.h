@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PictureDownloader.h"
+#include "ShownSize.h"
 #include "model/CachedWorkspace.h"
 
 #include <QCache>
@@ -12,7 +14,14 @@
 #include <memory>
 #include <optional>
 
-class QNetworkAccessManager;
+// How far the picture cache goes. Downloads stop at their limits; decoded pictures are kept in memory until
+// either bound is reached, and the least recently used go first.
+struct PictureCacheLimits
+{
+    PictureDownloader::Limits download;
+    qint64 memoryBytes = 64 * 1024 * 1024;
+    int memoryCount = 240;
+};
 
 // The program's own folder: the offline workspace snapshot and the picture cache (a memory cache of
 // decoded images and a disk cache of downloaded bytes). The folder holds e-mail addresses,
@@ -20,7 +29,8 @@ class QNetworkAccessManager;
 class LocalCache
 {
 public:
-    LocalCache(QString dir, QString apiBase); // creates dir and dir/ImageCache
+    LocalCache(QString dir, QString apiBase,
+               PictureCacheLimits limits = {}); // creates dir and dir/ImageCache
     virtual ~LocalCache();
     LocalCache(const LocalCache&) = delete;
     LocalCache& operator=(const LocalCache&) = delete;
@@ -33,10 +43,11 @@ public:
     // Starts reading the snapshot on the worker pool, so that the next loadWorkspace() finds it read.
     void prefetchWorkspace();
 
-    // The picture behind a URL text (absolute, or relative to the server), or none. Start it on the
-    // main thread and keep the cache alive until it ends; file access and decoding run on the
-    // worker pool.
-    QCoro::Task<std::optional<QImage>> fetchImage(QString urlStr);
+    // The picture behind a URL text (absolute, or relative to the server), or none, decoded for the space
+    // it is shown in. Start it on the main thread; the cache may go away before it ends. The download runs
+    // on a thread of its own, file access and decoding on the worker pool: the main thread gets the
+    // decoded picture only.
+    QCoro::Task<std::optional<QImage>> fetchImage(QString urlStr, ShownSize shown = {});
 
     QString directory() const { return m_dir; }
     QString imageDirectory() const { return m_pictures->imageDir; }
@@ -48,18 +59,19 @@ private:
     // while a download or decode is under way leaves that fetch safe to finish.
     struct Pictures
     {
-        Pictures(QString imageDir, QString apiBase);
+        Pictures(QString imageDir, QString apiBase, PictureCacheLimits limits);
         std::optional<QString> fullUrl(const QString& urlStr) const;
         QString imagePath(const QString& fullUrl) const;
-        std::optional<QImage> remembered(const QString& fullUrl) const;
-        void remember(const QString& fullUrl, const QImage& image);
-        QNetworkAccessManager& network();
+        std::optional<QImage> remembered(const QString& key) const;
+        void remember(const QString& key, const QImage& image);
+        PictureDownloader& downloader();
 
         QString imageDir;
         QString apiBase;
+        PictureCacheLimits limits;
         mutable QMutex memoryLock;
-        QCache<QString, QImage> memoryImages;
-        std::unique_ptr<QNetworkAccessManager> networkManager;
+        QCache<QString, QImage> memoryImages; // cost in KiB
+        std::unique_ptr<PictureDownloader> downloads;
     };
 
     QString m_dir;

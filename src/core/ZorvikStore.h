@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MessageIdIndex.h"
 #include "model/ZorvikAttachment.h"
 #include "model/ZorvikChannel.h"
 #include "model/ZorvikDiscoverServer.h"
@@ -443,7 +444,7 @@ private:
     QString m_pendingInviteCode;
 
     // The open conversation's message ids, in step with m_messages, so events never scan the list.
-    QSet<QString> m_messageIds;
+    MessageIdIndex m_messageIds;
 
     bool m_sessionRestored = false;
     std::optional<QString> m_sessionToken;

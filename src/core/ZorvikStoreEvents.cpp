@@ -152,14 +152,10 @@ QCoro::Task<> ZorvikStore::markRead(QString channelId)
 void ZorvikStore::onMessageUpdated(const QJsonObject& event)
 {
     const auto message = recordAt<ZorvikMessage>(event, QLatin1StringView("message"));
-    if (!message || !m_messageIds.contains(message->id))
+    if (!message)
         return;
-    for (qsizetype i = 0; i < m_messages.size(); ++i) {
-        if (m_messages[i].id == message->id) {
-            replaceMessage(i, *message);
-            return;
-        }
-    }
+    if (const std::optional<qsizetype> index = m_messageIds.firstIndexOf(message->id))
+        replaceMessage(*index, *message);
 }
 
 void ZorvikStore::onMessageDeleted(const QJsonObject& event)
@@ -173,11 +169,9 @@ void ZorvikStore::onMessageDeleted(const QJsonObject& event)
         Q_EMIT changed();
         return;
     }
-    // Removed from the back, so the indexes of the ones still to go stay valid.
-    for (qsizetype i = m_messages.size() - 1; i >= 0; --i) {
-        if (m_messages[i].id == *id)
-            removeMessage(i);
-    }
+    // Each with that id goes, the first one first.
+    while (const std::optional<qsizetype> index = m_messageIds.firstIndexOf(*id))
+        removeMessage(*index);
 }
 
 void ZorvikStore::onTyping(const QJsonObject& event)

@@ -3,11 +3,13 @@
 #include "StoreRequests.h"
 #include "ZorvikResponses.h"
 
+#include <QCoroFuture>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QSet>
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -200,8 +202,10 @@ QCoro::Task<> ZorvikStore::sendPoll(QString question, QStringList options, bool 
 
 QCoro::Task<> ZorvikStore::uploadFile(QString localPath)
 {
-    const std::optional<QByteArray> bytes = readRegularFile(localPath);
-    if (!bytes || bytes->isEmpty())
+    // Read on the worker pool: a large file would otherwise hold the window still until it is in memory.
+    QPointer<ZorvikStore> self(this);
+    const std::optional<QByteArray> bytes = co_await QtConcurrent::run(&readRegularFile, localPath);
+    if (!self || !bytes || bytes->isEmpty())
         co_return;
 
     ++m_uploadsRunning;
@@ -211,7 +215,6 @@ QCoro::Task<> ZorvikStore::uploadFile(QString localPath)
     const ZorvikHeaderList headers{
         {"X-File-Name", encodedFileName(info.fileName())}, {"X-File-Mime", mime}, {"Content-Type", mime}};
 
-    QPointer<ZorvikStore> self(this);
     const auto answer = co_await requestRaw(QStringLiteral("POST"), QStringLiteral("/api/upload"),
                                             std::nullopt, *bytes, headers);
     if (!self)

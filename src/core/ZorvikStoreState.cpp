@@ -43,7 +43,7 @@ ZorvikStore::~ZorvikStore() = default;
 void ZorvikStore::appendMessage(const ZorvikMessage& message)
 {
     m_messages.append(message);
-    m_messageIds.insert(message.id);
+    m_messageIds.appended(m_messages, m_messages.size() - 1);
     Q_EMIT messagesAppended(m_messages.size() - 1, 1);
     notify(&ZorvikStore::messagesChanged);
 }
@@ -52,10 +52,10 @@ void ZorvikStore::appendMessage(const ZorvikMessage& message)
 void ZorvikStore::prependMessages(QList<ZorvikMessage> older)
 {
     const qsizetype count = older.size();
-    for (const ZorvikMessage& m : older)
-        m_messageIds.insert(m.id);
     older.append(std::move(m_messages));
     m_messages = std::move(older);
+    // Every position moves, as the list itself does.
+    rebuildMessageIndex();
     Q_EMIT messagesPrepended(count);
     notify(&ZorvikStore::messagesChanged);
 }
@@ -73,20 +73,14 @@ void ZorvikStore::removeMessage(qsizetype index)
 {
     const QString id = m_messages.at(index).id;
     m_messages.removeAt(index);
-    // Ids may repeat within a page; the index keeps the id while another element still holds it.
-    if (std::none_of(m_messages.cbegin(), m_messages.cend(),
-                     [&](const ZorvikMessage& m) { return m.id == id; }))
-        m_messageIds.remove(id);
+    m_messageIds.removed(m_messages, index, id);
     Q_EMIT messageRemoved(index, id);
     notify(&ZorvikStore::messagesChanged);
 }
 
 void ZorvikStore::rebuildMessageIndex()
 {
-    m_messageIds.clear();
-    m_messageIds.reserve(m_messages.size());
-    for (const ZorvikMessage& m : m_messages)
-        m_messageIds.insert(m.id);
+    m_messageIds.reset(m_messages);
 }
 
 ZorvikStore& ZorvikStore::shared()

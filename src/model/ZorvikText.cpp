@@ -35,4 +35,36 @@ QString upperFull(const QString& text)
     return text.toUpper();
 }
 
+QString oneLine(const QString& text)
+{
+    const auto isBreak = [](QChar c) {
+        switch (c.unicode()) {
+        case u'\n':
+        case u'\r':
+        case u'\v':
+        case u'\f':
+        case 0x0085:
+        case 0x2028:
+        case 0x2029:
+            return true;
+        default:
+            return false;
+        }
+    };
+    QString out;
+    out.reserve(text.size());
+    bool inBreak = false;
+    for (const QChar c : text) {
+        if (isBreak(c)) {
+            if (!inBreak)
+                out.append(u' ');
+            inBreak = true;
+        } else {
+            out.append(c);
+            inBreak = false;
+        }
+    }
+    return out;
+}
+
 } // namespace ZorvikText

@@ -52,6 +52,15 @@ QString ZorvikUser::effectiveName() const
     return username;
 }
 
+QString ZorvikUser::spokenName() const
+{
+    if (nickname && !nickname->trimmed().isEmpty())
+        return *nickname;
+    if (!display_name.trimmed().isEmpty())
+        return display_name;
+    return username;
+}
+
 QString ZorvikUser::initials() const
 {
     return zorvikInitials(effectiveName());

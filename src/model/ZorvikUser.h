@@ -35,6 +35,9 @@ struct ZorvikUser
     QJsonObject toJson() const;
 
     QString effectiveName() const;
+    // The name a screen reader reads: the same choice, but a name of blanks only is passed over, as
+    // it would read as nothing.
+    QString spokenName() const;
     QString initials() const;
     bool isOnline() const;
 

@@ -23,9 +23,9 @@ namespace {
 
 const QString picturePath = QStringLiteral("/uploads/bild.png");
 
-QByteArray pngBytes(Qt::GlobalColor color = Qt::red)
+QByteArray pngBytes(Qt::GlobalColor color = Qt::red, QSize size = QSize(4, 3))
 {
-    QImage image(4, 3, QImage::Format_RGB32);
+    QImage image(size, QImage::Format_RGB32);
     image.fill(color);
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -79,6 +79,20 @@ CachedWorkspace sampleWorkspace()
     return workspace;
 }
 
+// A fetch that reports into a record the test keeps, so the test can stop waiting for it.
+struct FetchOutcome
+{
+    bool done = false;
+    std::optional<QImage> image;
+};
+
+QCoro::Task<> fetchInto(LocalCache& cache, QString urlStr, ShownSize shown,
+                        std::shared_ptr<FetchOutcome> outcome)
+{
+    outcome->image = co_await cache.fetchImage(std::move(urlStr), shown);
+    outcome->done = true;
+}
+
 } // namespace
 
 class tst_LocalCache : public QObject
@@ -89,9 +103,10 @@ class tst_LocalCache : public QObject
     std::unique_ptr<ZorvikTestServer> m_server;
 
     QString cacheDir() const { return m_root->filePath(QStringLiteral("Zorvik")); }
-    std::unique_ptr<LocalCache> makeCache(const QString& apiBase = {}) const
+    std::unique_ptr<LocalCache> makeCache(const QString& apiBase = {}, PictureCacheLimits limits = {}) const
     {
-        return std::make_unique<LocalCache>(cacheDir(), apiBase.isEmpty() ? m_server->apiBase() : apiBase);
+        return std::make_unique<LocalCache>(cacheDir(), apiBase.isEmpty() ? m_server->apiBase() : apiBase,
+                                            limits);
     }
     QString workspaceFile() const { return cacheDir() + QStringLiteral("/workspace_v5.json"); }
     QString imageFile(const QString& fullUrl) const
@@ -100,9 +115,9 @@ class tst_LocalCache : public QObject
     }
     int picturesServed() const { return m_server->requestsTo(QStringLiteral("GET"), picturePath).size(); }
     void servePicture(ScriptedAnswer answer) { m_server->script(QStringLiteral("GET"), picturePath, answer); }
-    static std::optional<QImage> fetch(LocalCache& cache, const QString& urlStr)
+    static std::optional<QImage> fetch(LocalCache& cache, const QString& urlStr, ShownSize shown = {})
     {
-        return QCoro::waitFor(cache.fetchImage(urlStr));
+        return QCoro::waitFor(cache.fetchImage(urlStr, shown));
     }
 
 private Q_SLOTS:
@@ -391,6 +406,118 @@ private Q_SLOTS:
             QCOMPARE(image->pixelColor(1, 1), QColor(Qt::blue));
         }
         QCOMPARE(readAll(imageFile(m_server->apiBase() + picturePath)), pngBytes(Qt::blue));
+    }
+
+    void bodiesPastTheirLimitsAreCutOff_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<qint64>("maxBytes");
+        QTest::addColumn<int>("wholeMs");
+        const PictureDownloader::Limits usual;
+        QTest::newRow("endless, past the size")
+            << u"/test-pictures/endless.png"_qs << usual.maxBytes << usual.wholeMs;
+        QTest::newRow("trickling, past the size")
+            << u"/test-pictures/trickle.png"_qs << qint64(16 * 1024) << usual.wholeMs;
+        QTest::newRow("trickling, past the time")
+            << u"/test-pictures/trickle.png"_qs << usual.maxBytes << 400;
+    }
+
+    void bodiesPastTheirLimitsAreCutOff()
+    {
+        QFETCH(QString, path);
+        QFETCH(qint64, maxBytes);
+        QFETCH(int, wholeMs);
+        PictureCacheLimits limits;
+        limits.download.maxBytes = maxBytes;
+        limits.download.wholeMs = wholeMs;
+        const auto cache = makeCache({}, limits);
+        auto outcome = std::make_shared<FetchOutcome>();
+        fetchInto(*cache, path, {}, outcome);
+        QVERIFY(zorvik::test::waitUntil([&] { return outcome->done; }, 20000));
+        QCOMPARE(outcome->image, std::nullopt);
+        QCOMPARE(m_server->requestsTo(QStringLiteral("GET"), path).size(), 1);
+        // The client closed the connection rather than reading on.
+        QVERIFY(zorvik::test::waitUntil([&] { return m_server->openPictureStreams() == 0; }));
+        QVERIFY(QDir(cache->imageDirectory()).isEmpty());
+    }
+
+    void picturesAreDecodedAtTheSizeTheyAreShown_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QSize>("space");
+        QTest::addColumn<bool>("cover");
+        QTest::addColumn<QSize>("decoded");
+        const QString huge = QStringLiteral("/test-pictures/huge.png"); // 5000 x 5000
+        QTest::newRow("avatar") << huge << QSize(40, 40) << true << QSize(40, 40);
+        QTest::newRow("fit into a wide space") << huge << QSize(300, 100) << false << QSize(100, 100);
+        QTest::newRow("cover a wide space, cut") << huge << QSize(300, 100) << true << QSize(300, 100);
+        QTest::newRow("fit, never enlarged") << picturePath << QSize(400, 400) << false << QSize(4, 3);
+        QTest::newRow("cover, cut but never enlarged") << picturePath << QSize(2, 400) << true << QSize(2, 3);
+        QTest::newRow("own size") << picturePath << QSize() << false << QSize(4, 3);
+    }
+
+    void picturesAreDecodedAtTheSizeTheyAreShown()
+    {
+        QFETCH(QString, path);
+        QFETCH(QSize, space);
+        QFETCH(bool, cover);
+        QFETCH(QSize, decoded);
+        const ShownSize shown{space, cover ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio};
+        const auto cache = makeCache();
+        const std::optional<QImage> downloaded = fetch(*cache, path, shown);
+        QVERIFY(downloaded.has_value());
+        QCOMPARE(downloaded->size(), decoded);
+        // The file keeps the bytes as sent, so a later run decodes the same size from disk.
+        const QString file = imageFile(m_server->apiBase() + path);
+        QVERIFY(QFileInfo(file).size() > 0);
+        const std::optional<QImage> fromDisk = fetch(*makeCache(), path, shown);
+        QVERIFY(fromDisk.has_value());
+        QCOMPARE(fromDisk->size(), decoded);
+        QCOMPARE(m_server->requestsTo(QStringLiteral("GET"), path).size(), 1);
+    }
+
+    void memoryKeepsPicturesOfOneUrlApartBySize()
+    {
+        const auto cache = makeCache();
+        servePicture(answer(200, pngBytes(Qt::red, QSize(64, 64))));
+        QCOMPARE(fetch(*cache, picturePath, {QSize(16, 16), Qt::KeepAspectRatio})->size(), QSize(16, 16));
+        QCOMPARE(fetch(*cache, picturePath, {QSize(32, 32), Qt::KeepAspectRatio})->size(), QSize(32, 32));
+        QVERIFY(QFile::remove(imageFile(m_server->apiBase() + picturePath)));
+        QCOMPARE(fetch(*cache, picturePath, {QSize(16, 16), Qt::KeepAspectRatio})->size(), QSize(16, 16));
+        QCOMPARE(fetch(*cache, picturePath, {QSize(32, 32), Qt::KeepAspectRatio})->size(), QSize(32, 32));
+        QCOMPARE(picturesServed(), 1);
+    }
+
+    void memoryKeepsWithinBothBounds_data()
+    {
+        QTest::addColumn<qint64>("memoryBytes");
+        QTest::addColumn<int>("memoryCount");
+        QTest::addColumn<QSize>("pictureSize");
+        // Three pictures of 625 KiB each against 1 MiB; three small ones against room for two.
+        QTest::newRow("bytes") << qint64(1024 * 1024) << 240 << QSize(400, 400);
+        QTest::newRow("count") << qint64(64 * 1024 * 1024) << 2 << QSize(4, 3);
+    }
+
+    void memoryKeepsWithinBothBounds()
+    {
+        QFETCH(qint64, memoryBytes);
+        QFETCH(int, memoryCount);
+        QFETCH(QSize, pictureSize);
+        PictureCacheLimits limits;
+        limits.memoryBytes = memoryBytes;
+        limits.memoryCount = memoryCount;
+        const auto cache = makeCache({}, limits);
+        const QStringList paths{u"/uploads/a.png"_qs, u"/uploads/b.png"_qs, u"/uploads/c.png"_qs};
+        for (const QString& path : paths) {
+            m_server->script(QStringLiteral("GET"), path, answer(200, pngBytes(Qt::red, pictureSize)));
+            QVERIFY(fetch(*cache, path).has_value());
+            QVERIFY(QFile::remove(imageFile(m_server->apiBase() + path)));
+        }
+        // The newest is still in memory; the oldest made room and is downloaded again.
+        QVERIFY(fetch(*cache, paths.last()).has_value());
+        QCOMPARE(m_server->requestsTo(QStringLiteral("GET"), paths.last()).size(), 1);
+        QVERIFY(fetch(*cache, paths.first()).has_value());
+        QCOMPARE(m_server->requestsTo(QStringLiteral("GET"), paths.first()).size(), 2);
     }
 };
 

@@ -4,8 +4,10 @@
 #include "MessagesApi.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
+#include <QTimer>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -186,6 +188,51 @@ private Q_SLOTS:
         QCOMPARE(store->toastMessage(),
                  std::optional(QStringLiteral("Die Datei ist zu groß (höchstens 8 MB).")));
         QVERIFY(store->pendingAttachments().isEmpty());
+    }
+
+    void aLargeUploadKeepsTheEventLoopTurning()
+    {
+        StoreFixture f;
+        auto store = signedIn(f);
+        // The largest file the server takes.
+        QByteArray bytes(MessagesApi::maxUploadBytes, Qt::Uninitialized);
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            bytes[i] = char(i * 7 + i / 4096);
+        const QString path = writeFile(f.dir, QStringLiteral("film.mp4"), bytes);
+        QVERIFY(!path.isEmpty());
+
+        // The window's timers stand for everything the event loop does while the file goes out.
+        QElapsedTimer clock;
+        int ticks = 0;
+        int ticksBeforeFlag = 0;
+        qint64 last = 0;
+        qint64 longestGapMs = 0;
+        QTimer timer;
+        timer.setInterval(0);
+        connect(&timer, &QTimer::timeout, this, [&] {
+            ++ticks;
+            if (!store->isUploading() && store->pendingAttachments().isEmpty())
+                ++ticksBeforeFlag;
+            longestGapMs = qMax(longestGapMs, clock.elapsed() - last);
+            last = clock.elapsed();
+        });
+        timer.start();
+        clock.start();
+
+        auto upload = store->uploadFile(path);
+        // Nothing was read on the caller's stack: the call came back before the file was in memory.
+        QVERIFY(!store->isUploading());
+        QVERIFY(f.server.requestsTo(QStringLiteral("POST"), uploadPath).isEmpty());
+        QCoro::waitFor(std::move(upload));
+        timer.stop();
+
+        QVERIFY(ticksBeforeFlag >= 1);
+        QVERIFY(ticks > ticksBeforeFlag);
+        qInfo("%d timer ticks, the longest gap %lld ms", ticks, longestGapMs);
+        QCOMPARE(store->pendingAttachments().size(), 1);
+        const auto stored = f.server.workspace().file(store->pendingAttachments().first().url.mid(9));
+        QVERIFY(stored);
+        QCOMPARE(stored->bytes, bytes);
     }
 
     void overlappingUploadsKeepTheFlagUntilTheLastEnds()

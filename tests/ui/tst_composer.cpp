@@ -157,9 +157,14 @@ private Q_SLOTS:
         }
         composer.setFileChooser([&](QWidget*) { return paths; });
         QCOMPARE(composer.attachButton()->symbol(), QStringLiteral("plus.circle.fill"));
+        // The files are read off the window's thread; the symbol turns once the first one goes out.
+        QStringList symbols;
+        connect(store.get(), &ZorvikStore::isUploadingChanged, this,
+                [&] { symbols.append(composer.attachButton()->symbol()); });
         QTest::mouseClick(composer.attachButton(), Qt::LeftButton);
-        QCOMPARE(composer.attachButton()->symbol(), QStringLiteral("arrow.triangle.2.circlepath"));
         QVERIFY(waitUntil([&] { return store->pendingAttachments().size() == 3; }));
+        QVERIFY(!symbols.isEmpty());
+        QCOMPARE(symbols.first(), QStringLiteral("arrow.triangle.2.circlepath"));
         QCOMPARE(composer.attachButton()->symbol(), QStringLiteral("plus.circle.fill"));
         QCOMPARE(f.server.requestsTo(QStringLiteral("POST"), QStringLiteral("/api/upload")).size(), 3);
 

@@ -239,7 +239,7 @@ private Q_SLOTS:
         }
         ServerRailButton* games = rail.serverButton(spieleabend);
         QCOMPARE(games->toolTip(), Qt::convertFromPlainText(QStringLiteral("Spieleabend")));
-        QCOMPARE(games->accessibleName(), QStringLiteral("Spieleabend"));
+        QCOMPARE(games->accessibleName(), QStringLiteral("Spieleabend, 7 ungelesen, 1 Erwähnung"));
 
         QTest::mouseClick(games, Qt::LeftButton, {}, games->iconRect().center().toPoint());
         QCOMPARE(store->activeServerId(), spieleabend);

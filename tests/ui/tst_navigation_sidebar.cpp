@@ -166,7 +166,7 @@ private Q_SLOTS:
         QVERIFY(near(
             pixelAt(unread, unread.badgeRect().center() - QPointF(unread.badgeRect().width() / 2 - 3, 0)),
             theme.accent()));
-        QCOMPARE(unread.accessibleName(), QStringLiteral("a2"));
+        QCOMPARE(unread.accessibleName(), QStringLiteral("a2, 250 ungelesen"));
         QCOMPARE(unread.cursor().shape(), Qt::PointingHandCursor);
 
         // Choosing a channel opens it and clears its count.

@@ -3,11 +3,16 @@
 #include "TestSupport.h"
 #include "ViewFixture.h"
 #include "platform/SingleInstance.h"
+#include "ui/conversation/MessageListView.h"
+#include "ui/shell/app/ApplicationAccessible.h"
 #include "ui/shell/app/ZorvikMainWindow.h"
 #include "ui/shell/app/ZorvikNativeAppDelegate.h"
 #include "ui/shell/app/ZorvikRootView.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
+#include <QCoroTask>
 #include <QDialog>
 #include <QFile>
 #include <QLineEdit>
@@ -96,6 +101,8 @@ private Q_SLOTS:
         QCOMPARE(m_delegate->rootView()->minimumSize(), QSize(860, 560));
         QCOMPARE(window->palette().color(QPalette::Window), QColor::fromRgbF(0.086f, 0.098f, 0.125f));
         QVERIFY(!QApplication::quitOnLastWindowClosed());
+        // Open popup menus are in the tree a screen reader reads.
+        QVERIFY(dynamic_cast<ApplicationAccessible*>(QAccessible::queryAccessibleInterface(qApp)));
         // The launch task: the bootstrap runs at once and ends the splash.
         QVERIFY(waitUntil([&] { return !m_store->isBootstrapping(); }));
         QCOMPARE(m_fixture->server.requestsTo(u"GET"_qs, u"/api/bootstrap"_qs).size(), 1);
@@ -192,6 +199,48 @@ private Q_SLOTS:
         QTest::keyClick(field, Qt::Key_Comma, Qt::ControlModifier);
         QVERIFY(m_store->showSettingsSheet());
         QVERIFY(m_delegate->rootView()->findChild<QDialog*>(u"settingsSheet"_qs));
+    }
+
+    void copyFromTheMessageListWithTheMenuPresent()
+    {
+        // The menu's "Kopieren" shortcut takes Ctrl+C before the list sees the key.
+        m_store = m_fixture->makeStore();
+        QCoro::waitFor(m_store->login(u"anna"_qs, m_fixture->server.demoPassword()));
+        m_delegate = std::make_unique<ZorvikNativeAppDelegate>(*m_store);
+        m_delegate->applicationDidFinishLaunching();
+        QVERIFY(QTest::qWaitForWindowActive(m_delegate->window()));
+        QVERIFY(waitUntil(
+            [&] { return m_delegate->rootView()->content() == ZorvikRootView::Content::workspace; }));
+        const QString channel = u"ch_kaffeeklatsch_rezepte"_qs;
+        m_store->setActiveServerId(u"srv_kaffeeklatsch"_qs);
+        m_store->setActiveChannelId(channel);
+        m_store->setMainArea(MainArea::chat);
+        QCoro::waitFor(m_store->loadMessages(channel, false));
+        MessageListView* list = nullptr;
+        QVERIFY(waitUntil([&] { return (list = m_delegate->rootView()->findChild<MessageListView*>()); }));
+        QVERIFY(waitUntil([&] { return list->rowCount() > 0 && !list->isScrollAnimating(); }));
+        list->scrollToRow(0);
+        const QRectF text = list->partRect(0, RowHit::Kind::text);
+        QVERIFY(!text.isEmpty());
+        const QPoint from = QPointF(text.left() + 1, text.top() + 4).toPoint();
+        const QPoint to = QPointF(text.left() + text.width() / 2, text.top() + 4).toPoint();
+        QTest::mousePress(list->viewport(), Qt::LeftButton, {}, from);
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), list->viewport()->mapToGlobal(QPointF(to)),
+                         Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(list->viewport(), &move);
+        QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, to);
+        const QString selected = list->selectedText();
+        QVERIFY(selected.size() > 3);
+        list->setFocus();
+        QVERIFY(list->hasFocus());
+        QGuiApplication::clipboard()->clear();
+
+        QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), selected);
+        // The menu command itself reaches the list too.
+        QGuiApplication::clipboard()->clear();
+        actionTitled(m_delegate->window()->menuBar(), u"Kopieren"_qs)->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), selected);
     }
 
     void commandsWorkWhileAModalWindowIsOpen_data()

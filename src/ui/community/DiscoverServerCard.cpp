@@ -1,6 +1,7 @@
 #include "ui/community/DiscoverServerCard.h"
 
 #include "core/ZorvikStore.h"
+#include "model/ZorvikText.h"
 #include "ui/kit/ElidedLabel.h"
 #include "ui/kit/Shapes.h"
 #include "ui/kit/TintedButton.h"
@@ -64,7 +65,8 @@ void DiscoverServerCard::setEntry(const ZorvikDiscoverServer& entry)
 
 QString DiscoverServerCard::monogram() const
 {
-    return m_entry.name.left(2).toUpper();
+    // Two characters as the reader sees them: an emoji or an accented letter is never cut in half.
+    return ZorvikText::upperFull(ZorvikText::graphemes(m_entry.name, 2).join(QString()));
 }
 
 void DiscoverServerCard::showEntry()

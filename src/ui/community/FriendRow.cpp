@@ -1,4 +1,5 @@
 #include "ui/community/FriendRow.h"
+#include "model/ZorvikText.h"
 
 #include "core/ZorvikStore.h"
 #include "ui/kit/ElidedLabel.h"
@@ -63,8 +64,8 @@ void FriendRow::setEntry(const ZorvikFriend& entry)
 
 void FriendRow::showEntry()
 {
-    m_name->setText(m_entry.display_name);
-    m_username->setText(QStringLiteral("@") + m_entry.username);
+    m_name->setText(ZorvikText::oneLine(m_entry.display_name));
+    m_username->setText(QStringLiteral("@") + ZorvikText::oneLine(m_entry.username));
 }
 
 void FriendRow::buildActions()

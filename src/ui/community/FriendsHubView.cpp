@@ -1,6 +1,7 @@
 #include "ui/community/FriendsHubView.h"
 
 #include "ui/community/FriendRow.h"
+#include "ui/community/SheetInput.h"
 #include "ui/kit/DividerLine.h"
 #include "ui/kit/KeyedWidgets.h"
 #include "ui/kit/PlainField.h"
@@ -27,16 +28,6 @@ const QList<Tab>& tabs()
                                   {QStringLiteral("all"), QStringLiteral("Alle")},
                                   {QStringLiteral("pending"), QStringLiteral("Ausstehend")}};
     return table;
-}
-
-// Only spaces and tabs count as blank; the text itself goes to the store untrimmed.
-bool blank(const QString& text)
-{
-    for (const QChar c : text) {
-        if (c != QLatin1Char(' ') && c != QLatin1Char('\t'))
-            return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -96,7 +87,7 @@ FriendsHubView::FriendsHubView(ZorvikStore& store, QWidget* parent)
     QWidget::setTabOrder(addField(), m_send);
 
     connect(addField(), &QLineEdit::textChanged, this,
-            [this](const QString& text) { m_send->setEnabled(!blank(text)); });
+            [this](const QString& text) { m_send->setEnabled(SheetInput::hasContent(text)); });
     connect(m_send, &QAbstractButton::clicked, this, &FriendsHubView::sendRequest);
     connect(&store, &ZorvikStore::friendsChanged, this, &FriendsHubView::showFriends);
     showFriends();

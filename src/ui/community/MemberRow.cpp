@@ -1,4 +1,5 @@
 #include "ui/community/MemberRow.h"
+#include "model/ZorvikText.h"
 
 #include "core/ZorvikStore.h"
 #include "model/ZorvikColor.h"
@@ -66,8 +67,9 @@ void MemberRow::setMember(const ZorvikUser& m)
 void MemberRow::showMember()
 {
     const QString name = m_member.effectiveName();
-    m_name->setText(name);
-    setAccessibleName(name);
+    m_name->setText(ZorvikText::oneLine(name));
+    // A name of blanks reads as nothing; the reader hears the next name the member has.
+    setAccessibleName(m_member.spokenName());
     if (m_member.role_color && !m_member.role_color->isEmpty()) {
         QPalette palette;
         palette.setColor(QPalette::WindowText, ZorvikColor::fromCssHex(*m_member.role_color));

@@ -4,6 +4,7 @@
 
 #include "ui/conversation/SymbolButton.h"
 #include "ui/kit/Shapes.h"
+#include "ui/style/PlainToolTip.h"
 #include "ui/style/WidgetTheme.h"
 #include "ui/style/ZorvikFont.h"
 #include "ui/style/ZorvikIcons.h"
@@ -32,7 +33,7 @@ AttachmentChipItem::AttachmentChipItem(const ZorvikAttachment& attachment, QWidg
     m_name->setTextFormat(Qt::PlainText);
     m_name->setFont(ZorvikFont::system(11.5));
     m_name->setText(QFontMetrics(m_name->font()).elidedText(attachment.name, Qt::ElideMiddle, maxNameWidth));
-    m_name->setToolTip(attachment.name);
+    m_name->setToolTip(plainToolTip(attachment.name));
     m_remove->setGlyphText(QStringLiteral("✕"), 11);
     m_remove->setAccessibleName(QStringLiteral("Anhang entfernen"));
     row->addWidget(m_clip);

@@ -1,5 +1,7 @@
 #include "ui/conversation/ChatHeaderView.h"
+#include "model/ZorvikText.h"
 
+#include "ui/kit/ElidedLabel.h"
 #include "ui/kit/SymbolView.h"
 
 #include "ui/conversation/SymbolButton.h"
@@ -32,8 +34,7 @@ QLabel* plainLabel(QWidget* parent, const QFont& font)
 
 ChatHeaderView::ChatHeaderView(ZorvikStore& store, QWidget* parent)
     : QWidget(parent), m_store(store), m_kind(new SymbolView(QStringLiteral("number"), QColor(), 16, this)),
-      m_title(plainLabel(this, ZorvikFont::system(14.5, QFont::Bold))),
-      m_topic(plainLabel(this, ZorvikFont::system(12))),
+      m_title(new ElidedLabel(1, this)), m_topic(plainLabel(this, ZorvikFont::system(12))),
       m_call(new SymbolButton(QStringLiteral("phone.fill"), 15, QStringLiteral("Sprachanruf starten"), this)),
       m_pins(
           new SymbolButton(QStringLiteral("pin.fill"), 15, QStringLiteral("Angepinnte Nachrichten"), this)),
@@ -42,6 +43,8 @@ ChatHeaderView::ChatHeaderView(ZorvikStore& store, QWidget* parent)
           new SymbolButton(QStringLiteral("person.2.fill"), 15, QStringLiteral("Mitgliederliste"), this))
 {
     setFixedHeight(48);
+    // A long name is cut with "…" instead of widening the stage.
+    m_title->setFont(ZorvikFont::system(14.5, QFont::Bold));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 0, 16, 0);
     row->setSpacing(10);
@@ -131,7 +134,7 @@ void ChatHeaderView::refresh()
     m_kind->setSymbol(conversation ? QStringLiteral("at") : QStringLiteral("number"));
     m_kind->show();
     m_title->setFont(ZorvikFont::system(14.5, QFont::Bold));
-    m_title->setText(channel->name);
+    m_title->setText(ZorvikText::oneLine(channel->name));
     m_fullTopic = channel->topic.value_or(QString());
     m_topic->setVisible(!m_fullTopic.isEmpty());
     elideTopic();

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class ElidedLabel;
 class QLabel;
 class SymbolView;
 class SymbolButton;
@@ -39,7 +40,7 @@ private:
 
     ZorvikStore& m_store;
     SymbolView* m_kind;
-    QLabel* m_title;
+    ElidedLabel* m_title;
     QLabel* m_topic;
     SymbolButton* m_call;
     SymbolButton* m_pins;

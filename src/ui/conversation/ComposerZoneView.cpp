@@ -2,6 +2,7 @@
 
 #include "ui/conversation/AttachmentChipItem.h"
 #include "ui/conversation/SymbolButton.h"
+#include "ui/kit/ElidedLabel.h"
 #include "ui/kit/Shapes.h"
 #include "ui/style/WidgetTheme.h"
 #include "ui/style/ZorvikFont.h"
@@ -10,12 +11,12 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <limits>
 
 namespace {
 
@@ -42,10 +43,10 @@ protected:
 } // namespace
 
 ComposerZoneView::ComposerZoneView(ZorvikStore& store, QWidget* parent)
-    : QWidget(parent), m_store(store), m_typing(new QLabel(this)), m_banner(new QWidget(this)),
-      m_bannerText(new QLabel(m_banner)), m_bannerClose(new SymbolButton(QString(), 12, QString(), m_banner)),
-      m_chipStrip(new QScrollArea(this)), m_chipRow(new QWidget), m_chipLayout(new QHBoxLayout(m_chipRow)),
-      m_inputRow(new InputPlate(this)),
+    : QWidget(parent), m_store(store), m_typing(new ElidedLabel(0, this)), m_banner(new QWidget(this)),
+      m_bannerText(new ElidedLabel(0, m_banner)),
+      m_bannerClose(new SymbolButton(QString(), 12, QString(), m_banner)), m_chipStrip(new QScrollArea(this)),
+      m_chipRow(new QWidget), m_chipLayout(new QHBoxLayout(m_chipRow)), m_inputRow(new InputPlate(this)),
       m_attach(new SymbolButton(QStringLiteral("plus.circle.fill"), 18, QStringLiteral("Datei anhängen"),
                                 m_inputRow)),
       m_poll(
@@ -60,14 +61,13 @@ ComposerZoneView::ComposerZoneView(ZorvikStore& store, QWidget* parent)
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(6);
 
-    m_typing->setTextFormat(Qt::PlainText);
+    // Every name is shown, however many: the lines wrap instead of widening the stage.
     m_typing->setFont(ZorvikFont::system(11));
     m_typing->setContentsMargins(16, 0, 16, 0);
     stack->addWidget(m_typing);
 
     auto* bannerRow = new QHBoxLayout(m_banner);
     bannerRow->setContentsMargins(16, 0, 16, 0);
-    m_bannerText->setTextFormat(Qt::PlainText);
     m_bannerText->setFont(ZorvikFont::system(11.5, QFont::DemiBold));
     m_bannerClose->setGlyphText(QStringLiteral("✕"), 12);
     bannerRow->addWidget(m_bannerText, 1);
@@ -94,8 +94,11 @@ ComposerZoneView::ComposerZoneView(ZorvikStore& store, QWidget* parent)
     input->setContentsMargins(12, 8, 12, 8);
     input->setSpacing(9);
     m_field->setFrame(false);
+    // QLineEdit cuts at 32767 characters by default; a long paste or edited message must stay whole.
+    m_field->setMaxLength(std::numeric_limits<int>::max());
     m_field->setFont(ZorvikFont::system(13.5));
     m_field->setPlaceholderText(QStringLiteral("Nachricht schreiben …"));
+    m_field->setAccessibleName(m_field->placeholderText());
     m_field->setAttribute(Qt::WA_MacShowFocusRect, false);
     m_send->setCircleColor(QColor());
     input->addWidget(m_attach);

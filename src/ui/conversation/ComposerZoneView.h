@@ -1,12 +1,12 @@
 #pragma once
 
 #include "core/ZorvikStore.h"
+#include "ui/kit/ElidedLabel.h"
 
 #include <QWidget>
 #include <functional>
 
 class QHBoxLayout;
-class QLabel;
 class QLineEdit;
 class QScrollArea;
 class SymbolButton;
@@ -25,9 +25,9 @@ public:
     // Replaces the file dialog (tests); the default asks with a multi-file open dialog.
     void setFileChooser(FileChooser chooser) { m_chooseFiles = std::move(chooser); }
 
-    QLabel* typingLine() const { return m_typing; }
+    ElidedLabel* typingLine() const { return m_typing; }
     QWidget* banner() const { return m_banner; }
-    QLabel* bannerText() const { return m_bannerText; }
+    ElidedLabel* bannerText() const { return m_bannerText; }
     SymbolButton* bannerCloseButton() const { return m_bannerClose; }
     QScrollArea* chipStrip() const { return m_chipStrip; }
     QLineEdit* field() const { return m_field; }
@@ -51,9 +51,9 @@ private:
     void recolor();
 
     ZorvikStore& m_store;
-    QLabel* m_typing;
+    ElidedLabel* m_typing;
     QWidget* m_banner;
-    QLabel* m_bannerText;
+    ElidedLabel* m_bannerText;
     SymbolButton* m_bannerClose;
     QScrollArea* m_chipStrip;
     QWidget* m_chipRow;

@@ -2,21 +2,29 @@
 
 #include "core/ZorvikStore.h"
 #include "platform/Clipboard.h"
+#include "ui/style/ZorvikIcons.h"
 
-MessageContextMenu::MessageContextMenu(ZorvikStore& store, ZorvikMessage msg, QWidget* parent) : QMenu(parent)
+namespace {
+
+// The quick reactions are read at a glance: larger than the menu's text, in the colour emoji font.
+constexpr qreal reactionPoints = 20;
+
+} // namespace
+
+MessageContextMenu::MessageContextMenu(ZorvikStore& store, ZorvikMessage msg, QWidget* parent)
+    : ActionMenu(parent)
 {
+    setObjectName(QStringLiteral("messageMenu"));
     setAttribute(Qt::WA_DeleteOnClose);
-    // A popup is a window of its own and does not inherit the theme's palette by itself.
-    if (parent)
-        setPalette(parent->palette());
     // The store outlives every view; the menu keeps its own copy of the message.
     ZorvikStore* s = &store;
     const QString id = msg.id;
 
     addAction(QStringLiteral("Antworten"), this, [s, msg] { s->setReplyTarget(msg); });
 
-    QMenu* react = addMenu(QStringLiteral("Reagieren"));
-    react->setPalette(palette());
+    ActionMenu* react = addSubmenu(QStringLiteral("Reagieren"));
+    react->setObjectName(QStringLiteral("reactionMenu"));
+    react->setFont(ZorvikIcons::emojiFont(reactionPoints));
     for (const QString& emoji : reactionEmoji())
         react->addAction(emoji, this, [s, id, emoji] { s->toggleReaction(id, emoji); });
 
@@ -31,7 +39,8 @@ MessageContextMenu::MessageContextMenu(ZorvikStore& store, ZorvikMessage msg, QW
             s->setComposerText(msg.content);
         });
         addSeparator();
-        addAction(QStringLiteral("Löschen"), this, [s, id] { s->deleteMessage(id); });
+        connect(addDestructiveAction(QStringLiteral("Löschen")), &QAction::triggered, this,
+                [s, id] { s->deleteMessage(id); });
     }
 }
 

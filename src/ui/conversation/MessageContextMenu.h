@@ -2,13 +2,13 @@
 
 #include "model/ZorvikMessage.h"
 
-#include <QMenu>
+#include "ui/kit/ActionMenu.h"
 
 class ZorvikStore;
 
-// The actions on one message: reply, react, pin, copy, and for one's own messages edit and delete.
-// It deletes itself when it closes.
-class MessageContextMenu : public QMenu
+// The actions on one message: reply, react, pin, copy, and for one's own messages edit and delete
+// (drawn as the destructive entry). It deletes itself when it closes.
+class MessageContextMenu : public ActionMenu
 {
     Q_OBJECT
 public:

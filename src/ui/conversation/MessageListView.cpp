@@ -1,5 +1,6 @@
 #include "ui/conversation/MessageListView.h"
 
+#include "ui/conversation/MessageListAccessible.h"
 #include "ui/conversation/MessageRowNativeView.h"
 #include "ui/conversation/RowImageCache.h"
 #include "ui/conversation/RowPainter.h"
@@ -9,6 +10,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QVariantAnimation>
+#include <algorithm>
 
 namespace {
 
@@ -24,6 +26,8 @@ MessageListView::MessageListView(ZorvikStore& store, QWidget* parent)
       m_olderButton(new QPushButton(QStringLiteral("Ältere Nachrichten laden"), viewport())),
       m_scrollAnimation(new QVariantAnimation(this))
 {
+    MessageListAccessible::installFactory();
+    setAccessibleName(QStringLiteral("Nachrichten"));
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -54,10 +58,8 @@ MessageListView::MessageListView(ZorvikStore& store, QWidget* parent)
         m_scrollAnimation->stop();
         setScrollY(value);
     });
-    connect(m_images, &RowImageCache::pictureReady, this, [this] {
-        m_rowPictures.clear();
-        viewport()->update();
-    });
+    // Rows drawn while a picture was on its way were not kept, so only they are drawn anew.
+    connect(m_images, &RowImageCache::pictureReady, viewport(), qOverload<>(&QWidget::update));
 
     connect(&store, &ZorvikStore::messagesReset, this, &MessageListView::onReset);
     connect(&store, &ZorvikStore::messagesAppended, this, &MessageListView::onAppended);
@@ -161,12 +163,23 @@ void MessageListView::prepareViewport()
                 break;
             }
         }
-        const double anchorOnScreen = anchor >= 0 ? double(rowTop(anchor)) - m_scrollY : 0;
+        double anchorOnScreen = anchor >= 0 ? double(rowTop(anchor)) - m_scrollY : 0;
         bool measured = false;
         for (qsizetype i = first; i < rowCount() && rowTop(i) - rowSpacing < top + visible; ++i) {
             if (m_rows[size_t(i)].measuredWidth != width) {
                 measure(i);
                 measured = true;
+            }
+            // A long text is laid out as it comes into view; what was shown before holds still.
+            const double rowY = double(rowTop(i));
+            const double shift =
+                m_rows[size_t(i)].view->revealText(width, double(top) - rowY, double(top + visible) - rowY);
+            const int slot = rowSpacing + layoutOf(i).height;
+            if (shift != 0 || slot != m_heights.height(i)) {
+                m_heights.set(i, slot);
+                measured = true;
+                if (i == anchor)
+                    anchorOnScreen -= shift;
             }
             last = i;
         }
@@ -288,6 +301,17 @@ void MessageListView::buildRows(const QList<ZorvikMessage>& messages)
 
 void MessageListView::onReset()
 {
+    // Choosing the open chat again reloads the same page: the list stays where the reader left it.
+    const QList<ZorvikMessage>& shown = m_store.messages();
+    if (std::equal(m_rows.begin(), m_rows.end(), shown.begin(), shown.end(),
+                   [](const Row& row, const ZorvikMessage& m) { return row.view->msg() == m; }))
+        return;
+    // A reload that ends with the same message (older pages dropped, a message edited meanwhile) does not
+    // move the view either: the newest stays at the bottom, or the first row in view stays where it is.
+    const bool atEnd = !m_rows.empty() && m_scrollY >= double(maxScroll()) - 1;
+    std::optional<std::pair<QString, double>> firstInView;
+    if (const qsizetype top = rowAtY(qint64(m_scrollY)); top >= 0 && top < rowCount())
+        firstInView = std::pair(m_rows[size_t(top)].view->msg().id, double(rowTop(top)) - m_scrollY);
     m_scrollAnimation->stop();
     m_rows.clear();
     m_rowPictures.clear();
@@ -298,8 +322,22 @@ void MessageListView::onReset()
     m_pressed.reset();
     m_selection.reset();
     m_scrollY = 0;
+    const bool sameEnd = !messages.isEmpty() && m_lastId == messages.constLast().id;
+    // A reload of the same conversation keeps the focus mark on its message while that is still there.
+    if (const qsizetype kept = m_focus && sameEnd ? indexOfId(m_focus->messageId) : -1; kept >= 0)
+        m_focus = FocusMark{m_focus->messageId, kept, std::nullopt};
+    else
+        m_focus.reset();
+    const qsizetype anchor = sameEnd && firstInView ? indexOfId(firstInView->first) : -1;
+    if (sameEnd && atEnd) {
+        scrollToBottom(false);
+    } else if (anchor >= 0) {
+        measure(anchor);
+        m_scrollY = double(rowTop(anchor)) - firstInView->second;
+    }
     prepareViewport();
     followLastId();
+    accessibleReset();
     viewport()->update();
 }
 
@@ -312,6 +350,7 @@ void MessageListView::onAppended(qsizetype first, qsizetype count)
     }
     prepareViewport();
     followLastId();
+    accessibleRowsChanged();
     viewport()->update();
 }
 
@@ -335,11 +374,14 @@ void MessageListView::onPrepended(qsizetype count)
     m_heights.reset(heights);
     if (m_selection)
         m_selection->index += count;
+    if (m_focus)
+        m_focus->index += count;
     m_hover.reset();
     // What was on screen stays where it was: the new rows go in above the view.
     m_scrollY += double(added);
     prepareViewport();
     followLastId();
+    accessibleRowsChanged();
     viewport()->update();
 }
 
@@ -351,8 +393,16 @@ void MessageListView::onReplaced(qsizetype index)
     m_rows[size_t(index)] = makeRow(m_store.messages().at(index));
     if (m_selection && m_selection->index == index)
         m_selection.reset();
+    // The mark stays on the part pressed (a reaction chip, a poll option) while the message still has it.
+    const bool focused = m_focus && m_focus->index == index;
+    if (focused && m_focus->part && !partsOf(index).contains(*m_focus->part))
+        m_focus->part.reset();
     prepareViewport();
     followLastId();
+    accessibleRowGone(m_rows[size_t(index)].view->msg().id);
+    // A reader hears the new count of what it is on.
+    if (focused)
+        announceFocus();
     viewport()->update();
 }
 
@@ -362,6 +412,7 @@ void MessageListView::onRemoved(qsizetype index)
         return;
     const qint64 top = rowTop(index) - rowSpacing;
     const int slot = m_heights.height(index);
+    const QString goneId = m_rows[size_t(index)].view->msg().id;
     QList<int> heights = m_heights.heights();
     heights.removeAt(index);
     m_rows.erase(m_rows.begin() + index);
@@ -374,9 +425,24 @@ void MessageListView::onRemoved(qsizetype index)
         else if (m_selection->index > index)
             --m_selection->index;
     }
+    const bool focusMoved = m_focus && m_focus->index == index;
+    if (m_focus && m_focus->index > index) {
+        --m_focus->index;
+    } else if (m_focus && m_focus->index == index) {
+        // The mark moves on to the message that takes the removed one's place.
+        if (m_rows.empty()) {
+            m_focus.reset();
+        } else {
+            const qsizetype next = qMin(index, rowCount() - 1);
+            m_focus = FocusMark{m_rows[size_t(next)].view->msg().id, next, std::nullopt};
+        }
+    }
     m_hover.reset();
     prepareViewport();
     followLastId();
+    accessibleRowGone(goneId);
+    if (focusMoved)
+        announceFocus();
     viewport()->update();
 }
 
@@ -423,6 +489,9 @@ void MessageListView::scrollToBottom(bool animated)
     qint64 measuredSpan = 0;
     for (qsizetype i = rowCount() - 1; i >= 0 && measuredSpan < 3 * visible; --i) {
         measure(i);
+        const int height = m_heights.height(i) - rowSpacing;
+        m_rows[size_t(i)].view->revealText(rowWidth(), double(height - (3 * visible - measuredSpan)), 1e12);
+        m_heights.set(i, rowSpacing + layoutOf(i).height);
         measuredSpan += m_heights.height(i);
     }
     const double target = double(maxScroll());
@@ -445,7 +514,11 @@ void MessageListView::resizeEvent(QResizeEvent* event)
         !m_rows.empty() && m_scrollY >= double(qMax<qint64>(0, contentHeight() - m_shownHeight)) - 1;
     m_shownHeight = viewport()->height();
     QAbstractScrollArea::resizeEvent(event);
-    if (atBottom || m_stickToBottom) {
+    if (isScrollAnimating()) {
+        // The rows are measured anew at the new width (the scroll bar came or went): the way to the bottom
+        // is measured again too.
+        scrollToBottom(true);
+    } else if (atBottom || m_stickToBottom) {
         m_stickToBottom = false;
         scrollToBottom(false);
     } else {
@@ -502,16 +575,23 @@ void MessageListView::paintEvent(QPaintEvent* event)
             continue;
         }
         if (!picture || picture->deviceIndependentSize().toSize() != size) {
-            picture = new QPixmap(size * ratio);
-            picture->setDevicePixelRatio(ratio);
-            picture->fill(theme.bgStage());
-            QPainter rowPainting(picture);
+            const quint64 shortfalls = m_images->shortfalls();
+            auto drawn = std::make_unique<QPixmap>(size * ratio);
+            drawn->setDevicePixelRatio(ratio);
+            drawn->fill(theme.bgStage());
+            QPainter rowPainting(drawn.get());
             rowPainting.setRenderHint(QPainter::Antialiasing);
             rowPainting.setRenderHint(QPainter::TextAntialiasing);
             rowPainter.paint(rowPainting, row.msg(), layout, state);
             rowPainting.end();
+            if (m_images->shortfalls() != shortfalls) {
+                painter.drawPixmap(margin, int(y), *drawn);
+                continue;
+            }
+            picture = drawn.release();
             m_rowPictures.insert(row.serial(), picture, cost);
         }
         painter.drawPixmap(margin, int(y), *picture);
     }
+    paintFocusMark(painter);
 }

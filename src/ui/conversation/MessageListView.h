@@ -7,10 +7,12 @@
 #include <QAbstractScrollArea>
 #include <QCache>
 #include <QPixmap>
+#include <QPointer>
 #include <memory>
 #include <optional>
 #include <vector>
 
+class MessageContextMenu;
 class MessageRowNativeView;
 class QPushButton;
 class QVariantAnimation;
@@ -43,6 +45,27 @@ public:
     qsizetype laidOutRowCount() const { return m_laidOut; }
     bool picturesLoading() const;
 
+    // The keyboard's place in the list: the message with the focus mark and, inside it, the part that
+    // Tab reached (none while the message itself has the mark). Kept by message id, so new messages
+    // arriving leave it where it is.
+    const ZorvikMessage& messageAt(qsizetype index) const;
+    qsizetype indexOfId(const QString& id) const;
+    qsizetype focusedRow() const;
+    std::optional<RowHit> focusedPart() const;
+    void setFocusedRow(qsizetype index);
+    // What Tab walks through inside a message, in the order the row shows them.
+    QList<RowHit> partsOf(qsizetype index) const;
+    void activatePart(qsizetype index, const RowHit& part);
+    void openMenuFor(qsizetype index);
+    // The row's rectangle in the viewport at its known height, without laying anything out.
+    QRect rowGeometry(qsizetype index) const;
+    qsizetype rowAtViewportY(int y) const { return m_rows.empty() ? -1 : rowAtY(qint64(m_scrollY) + y); }
+    QPushButton* shownOlderButton() const;
+
+public Q_SLOTS:
+    // Copies the selected text, if any; the edit menu's "Kopieren" calls it on the focused list.
+    void copy();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -57,6 +80,9 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     static constexpr int margin = 16;     // around the list's content
@@ -105,7 +131,17 @@ private:
     std::optional<std::pair<qsizetype, RowHit>> hitAt(const QPoint& viewportPos);
     void updateHover(const QPoint& viewportPos);
     void activate(qsizetype index, const RowHit& hit);
-    qsizetype indexOfId(const QString& id) const;
+    // Where a part is in its row's layout; empty when the row has no such part.
+    static QRectF partIn(const RowLayout& layout, RowHit::Kind kind, qsizetype part);
+    void moveFocus(qsizetype index);
+    void setFocusedPart(std::optional<RowHit> part);
+    void ensureRowVisible(qsizetype index);
+    void paintFocusMark(QPainter& painter);
+    void announceFocus();
+    // Tells an attached screen reader what changed; costs nothing while none is attached.
+    void accessibleRowsChanged();
+    void accessibleRowGone(const QString& id);
+    void accessibleReset();
 
     ZorvikStore& m_store;
     std::vector<Row> m_rows;
@@ -127,4 +163,15 @@ private:
     std::optional<std::pair<QString, RowHit>> m_pressed;
     std::optional<Selection> m_selection;
     bool m_selecting = false;
+
+    struct FocusMark
+    {
+        QString messageId;
+        qsizetype index = -1; // where the message was last seen
+        std::optional<RowHit> part;
+    };
+    std::optional<FocusMark> m_focus;
+    bool m_keyboardFocus = false; // the mark shows only while the focus came from the keyboard
+    QPointer<MessageContextMenu> m_menu;
+    quint64 m_announcements = 0;
 };

@@ -23,34 +23,37 @@ QRect MessageListView::rowRect(qsizetype index)
     return rect.intersects(viewport()->rect()) ? rect : QRect();
 }
 
-QRectF MessageListView::partRect(qsizetype index, RowHit::Kind kind, qsizetype part)
+QRectF MessageListView::partIn(const RowLayout& l, RowHit::Kind kind, qsizetype part)
 {
-    const QRect row = rowRect(index);
-    if (row.isEmpty())
-        return {};
-    const RowLayout& l = layoutOf(index);
-    QRectF rect;
     switch (kind) {
     case RowHit::Kind::text:
-        rect = l.textRect;
-        break;
+        return l.textRect;
     case RowHit::Kind::image:
     case RowHit::Kind::openButton:
         if (part < l.attachments.size())
-            rect = kind == RowHit::Kind::image ? l.attachments[part].box : l.attachments[part].openButton;
+            return kind == RowHit::Kind::image ? l.attachments[part].box : l.attachments[part].openButton;
         break;
     case RowHit::Kind::pollOption:
         if (part < l.pollOptions.size())
-            rect = l.pollOptions[part].rect;
+            return l.pollOptions[part].rect;
         break;
     case RowHit::Kind::reaction:
         if (part < l.chips.size())
-            rect = l.chips[part].rect;
+            return l.chips[part].rect;
         break;
     case RowHit::Kind::none:
-        rect = QRectF(QPointF(0, 0), QSizeF(row.size()));
         break;
     }
+    return {};
+}
+
+QRectF MessageListView::partRect(qsizetype index, RowHit::Kind kind, qsizetype part)
+{
+    const QRect row = rowRect(index);
+    if (row.isEmpty() || part < 0)
+        return {};
+    const QRectF rect = kind == RowHit::Kind::none ? QRectF(QPointF(0, 0), QSizeF(row.size()))
+                                                   : partIn(layoutOf(index), kind, part);
     return rect.isEmpty() ? QRectF() : rect.translated(row.topLeft());
 }
 
@@ -64,6 +67,8 @@ QString MessageListView::selectedText() const
 
 qsizetype MessageListView::indexOfId(const QString& id) const
 {
+    if (m_lastId == id && !m_rows.empty() && m_rows.back().view->msg().id == id)
+        return rowCount() - 1;
     for (qsizetype i = 0; i < rowCount(); ++i) {
         if (m_rows[size_t(i)].view->msg().id == id)
             return i;
@@ -189,17 +194,89 @@ void MessageListView::leaveEvent(QEvent* event)
 
 void MessageListView::contextMenuEvent(QContextMenuEvent* event)
 {
+    // From the menu key the menu belongs to the message with the focus mark, wherever the mouse is.
+    if (event->reason() == QContextMenuEvent::Keyboard && focusedRow() >= 0) {
+        openMenuFor(focusedRow());
+        return;
+    }
     const auto hit = hitAt(event->pos());
     if (!hit)
         return;
-    auto* menu = new MessageContextMenu(m_store, m_rows[size_t(hit->first)].view->msg(), this);
-    menu->popup(event->globalPos());
+    m_menu = new MessageContextMenu(m_store, m_rows[size_t(hit->first)].view->msg(), this);
+    m_menu->popup(event->globalPos());
+}
+
+void MessageListView::copy()
+{
+    if (m_selection)
+        copyTextToClipboard(selectedText());
 }
 
 void MessageListView::keyPressEvent(QKeyEvent* event)
 {
     if (event->matches(QKeySequence::Copy) && m_selection) {
-        copyTextToClipboard(selectedText());
+        copy();
+        return;
+    }
+    if (m_rows.empty()) {
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    const qsizetype current = focusedRow();
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (mods == Qt::NoModifier) {
+        // From no mark yet, the first step lands on the newest message in view.
+        const qsizetype start =
+            current >= 0 ? current : rowAtY(qint64(m_scrollY) + viewport()->height() - 1) + 1;
+        switch (event->key()) {
+        case Qt::Key_Up:
+            moveFocus(start - 1);
+            return;
+        case Qt::Key_Down:
+            moveFocus(current >= 0 ? current + 1 : start - 1);
+            return;
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown: {
+            // As far as one screen from the message's top, and at least one message.
+            const qsizetype from = current >= 0 ? current : start - 1;
+            const qint64 top = rowTop(from);
+            const qint64 page = qMax(1, viewport()->height() - 2 * margin);
+            qsizetype to = rowAtY(event->key() == Qt::Key_PageUp ? top - page : top + page);
+            if (to == from)
+                to += event->key() == Qt::Key_PageUp ? -1 : 1;
+            moveFocus(to);
+            return;
+        }
+        case Qt::Key_Home:
+            moveFocus(0);
+            return;
+        case Qt::Key_End:
+            moveFocus(rowCount() - 1);
+            return;
+        case Qt::Key_Space:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (current >= 0 && m_focus->part)
+                activatePart(current, *m_focus->part);
+            return;
+        case Qt::Key_Escape:
+            if (current >= 0 && m_focus->part) {
+                setFocusedPart(std::nullopt);
+                return;
+            }
+            break;
+        case Qt::Key_Menu:
+            if (current >= 0) {
+                openMenuFor(current);
+                return;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    if (mods == Qt::ShiftModifier && event->key() == Qt::Key_F10 && current >= 0) {
+        openMenuFor(current);
         return;
     }
     QAbstractScrollArea::keyPressEvent(event);

@@ -14,7 +14,8 @@ public:
     MessageRowNativeView(ZorvikMessage msg, QString apiBase);
 
     const ZorvikMessage& msg() const { return m_msg; }
-    // Unique per row value for the whole run, so a cached picture of a row never outlives it.
+    // Unique for the whole run and renewed whenever what the row draws changes, so a cached picture of a
+    // row never outlives what it shows.
     quint64 serial() const { return m_serial; }
 
     // The layout for that row width, made now unless it is cached.
@@ -24,6 +25,9 @@ public:
     void dropLayout() { m_layout.reset(); }
     // A height for a row that was never laid out at this width, close enough for the scroll bar.
     int estimatedHeight(int width) const;
+    // Lays out the part of a long text that lies in [top, bottom) of the row (row coordinates), moving
+    // what follows it. Returns how far what was laid out before at `top` moved down.
+    qreal revealText(int width, qreal top, qreal bottom);
 
     RowHit hitTest(int width, const QPointF& point);
 
@@ -40,9 +44,18 @@ public:
 
 private:
     std::unique_ptr<RowLayout> makeLayout(int width) const;
+    qreal layOutReply(RowLayout& l, qreal y) const;
+    qreal layOutNameLine(RowLayout& l, qreal y) const;
+    qreal layOutText(RowLayout& l, qreal y) const;
+    qreal layOutAttachments(RowLayout& l, qreal y) const;
+    qreal layOutPoll(RowLayout& l, qreal y) const;
+    qreal layOutChips(RowLayout& l, qreal y) const;
 
     ZorvikMessage m_msg;
     QString m_apiBase;
     quint64 m_serial = 0;
     std::unique_ptr<RowLayout> m_layout;
+    // The text's block heights found at one width, kept when the layout is dropped so it comes back the same.
+    int m_textWidth = -1;
+    QList<qreal> m_textHeights;
 };

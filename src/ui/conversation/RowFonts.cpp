@@ -12,10 +12,10 @@ RowFonts::RowFonts()
       pollVotes(ZorvikFont::system(11.5, QFont::DemiBold)), chipEmoji(ZorvikIcons::emojiFont(12)),
       chipCount(ZorvikFont::system(11, QFont::DemiBold)), icon10(ZorvikIcons::font(10)),
       iconFile(ZorvikIcons::font(15)), iconPoll(ZorvikIcons::font(14)), nameMetrics(name),
-      badgeMetrics(badge), timeMetrics(time), editedMetrics(edited), replyAuthorMetrics(replyAuthor),
-      replyContentMetrics(replyContent), fileNameMetrics(fileName), openButtonMetrics(openButton),
-      pollOptionMetrics(pollOption), pollVotesMetrics(pollVotes), chipEmojiMetrics(chipEmoji),
-      chipCountMetrics(chipCount)
+      badgeMetrics(badge), timeMetrics(time), editedMetrics(edited), textMetrics(text),
+      replyAuthorMetrics(replyAuthor), replyContentMetrics(replyContent), fileNameMetrics(fileName),
+      openButtonMetrics(openButton), pollQuestionMetrics(pollQuestion), pollOptionMetrics(pollOption),
+      pollVotesMetrics(pollVotes), chipEmojiMetrics(chipEmoji), chipCountMetrics(chipCount)
 {}
 
 const RowFonts& RowFonts::get()

@@ -9,9 +9,9 @@ struct RowFonts
 {
     QFont name, badge, time, edited, text, replyAuthor, replyContent, fileName, openButton, pollQuestion,
         pollOption, pollVotes, chipEmoji, chipCount, icon10, iconFile, iconPoll;
-    QFontMetricsF nameMetrics, badgeMetrics, timeMetrics, editedMetrics, replyAuthorMetrics,
-        replyContentMetrics, fileNameMetrics, openButtonMetrics, pollOptionMetrics, pollVotesMetrics,
-        chipEmojiMetrics, chipCountMetrics;
+    QFontMetricsF nameMetrics, badgeMetrics, timeMetrics, editedMetrics, textMetrics, replyAuthorMetrics,
+        replyContentMetrics, fileNameMetrics, openButtonMetrics, pollQuestionMetrics, pollOptionMetrics,
+        pollVotesMetrics, chipEmojiMetrics, chipCountMetrics;
 
     static const RowFonts& get();
 

@@ -19,8 +19,10 @@ QImage scaledPicture(const QImage& image, QSize pixels, RowImageCache::Mode mode
     if (image.isNull() || pixels.isEmpty())
         return {};
     const bool fit = mode == RowImageCache::Mode::fit;
-    const QImage scaled = image.scaled(pixels, fit ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding,
-                                       Qt::SmoothTransformation);
+    // A picture smaller than its frame keeps its own size: enlarged, it would only turn blocky.
+    const QImage scaled =
+        image.scaled(fit ? pixels.boundedTo(image.size() * ratio) : pixels,
+                     fit ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
     const QSize size = fit ? scaled.size() : pixels;
     QImage shaped(size, QImage::Format_ARGB32_Premultiplied);
     shaped.fill(Qt::transparent);
@@ -54,7 +56,10 @@ const QPixmap* RowImageCache::picture(const QString& url, QSize size, Mode mode,
                             .arg(url);
     if (const QPixmap* cached = m_pictures.object(key))
         return cached;
-    if (!m_loading.contains(key) && !m_failed.contains(key)) {
+    if (m_failed.contains(key))
+        return nullptr;
+    ++m_shortfalls;
+    if (!m_loading.contains(key)) {
         m_loading.insert(key);
         load(key, url, pixels, mode, ratio);
     }
@@ -64,7 +69,8 @@ const QPixmap* RowImageCache::picture(const QString& url, QSize size, Mode mode,
 QCoro::Task<> RowImageCache::load(QString key, QString url, QSize pixels, Mode mode, qreal ratio)
 {
     QPointer<RowImageCache> self(this);
-    const std::optional<QImage> image = co_await RemoteImageLoader::cache().fetchImage(url);
+    const ShownSize shown{pixels, mode == Mode::fit ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding};
+    const std::optional<QImage> image = co_await RemoteImageLoader::cache().fetchImage(url, shown);
     if (!self)
         co_return;
     QImage scaled;

@@ -30,6 +30,9 @@ public:
 
     // Whether a load is still under way (the picture cache must outlive it).
     bool isLoading() const { return !m_loading.isEmpty(); }
+    // How many times a picture was asked for while it was still loading. A drawing during which this
+    // grew lacks a picture that is on its way, and is not worth keeping.
+    quint64 shortfalls() const { return m_shortfalls; }
 
 Q_SIGNALS:
     void pictureReady();
@@ -40,4 +43,5 @@ private:
     QCache<QString, QPixmap> m_pictures; // cost in KiB
     QSet<QString> m_loading;
     QSet<QString> m_failed;
+    quint64 m_shortfalls = 0;
 };

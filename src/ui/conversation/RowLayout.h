@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/conversation/RowText.h"
+
 #include <QList>
 #include <QRectF>
 #include <QString>
@@ -39,13 +41,15 @@ struct RowLayout
         QRectF rect;
         QRectF emoji;
         QRectF count;
-        QString emojiText;
+        QString emojiText;  // as stored: what a click toggles
+        QString emojiShown; // elided to fit a chip
         QString countText;
         bool me = false;
     };
 
     int width = -1;
     int height = 0;
+    qreal bottom = 0; // where the last section ends
     QRectF avatar;
 
     bool hasReply = false;
@@ -64,7 +68,7 @@ struct RowLayout
     QRectF edited;
     QRectF pin;
 
-    std::unique_ptr<QTextLayout> text; // none when the content is empty
+    std::unique_ptr<RowText> text; // none when the content is empty
     QPointF textOrigin;
     QRectF textRect;
 

@@ -62,6 +62,18 @@ const QPixmap& emojiPicture(const QString& emoji, const QFont& font, const QSize
     return *made.insert(key, picture);
 }
 
+// The part of the painter's device that the painter's coordinates can reach: a tall row drawn straight
+// into the list draws only the lines in view.
+QRectF visibleArea(const QPainter& painter)
+{
+    const QPaintDevice* device = painter.device();
+    QRectF area =
+        painter.worldTransform().inverted().mapRect(QRectF(0, 0, device->width(), device->height()));
+    if (painter.hasClipping())
+        area &= painter.clipBoundingRect();
+    return area;
+}
+
 } // namespace
 
 RowPainter::RowPainter(const ZorvikTheme& theme, RowImageCache& images, qreal ratio)
@@ -84,17 +96,11 @@ void RowPainter::paint(QPainter& painter, const ZorvikMessage& msg, const RowLay
     paintNameLine(painter, msg, l);
 
     if (l.text) {
-        QList<QTextLayout::FormatRange> selections;
-        if (state.selection && state.selection->second > state.selection->first) {
-            QTextLayout::FormatRange range;
-            range.start = state.selection->first;
-            range.length = state.selection->second - state.selection->first;
-            range.format.setBackground(withAlpha(m_theme.accent(), 0.35));
-            range.format.setForeground(m_theme.textPrimary());
-            selections.append(range);
-        }
+        QTextCharFormat selected;
+        selected.setBackground(withAlpha(m_theme.accent(), 0.35));
+        selected.setForeground(m_theme.textPrimary());
         painter.setPen(m_theme.textPrimary());
-        l.text->draw(&painter, l.textOrigin, selections);
+        l.text->draw(painter, l.textOrigin, state.selection, selected, visibleArea(painter));
     }
 
     paintAttachments(painter, l, state);
@@ -203,7 +209,7 @@ void RowPainter::paintChips(QPainter& painter, const RowLayout& l, const State& 
         const QColor color = c.me ? m_theme.accent() : m_theme.textSecondary();
         const QSize emojiSize = c.emoji.size().toSize() + QSize(2, 0);
         painter.drawPixmap(QPointF(c.emoji.left() - 1, c.emoji.top()),
-                           emojiPicture(c.emojiText, f.chipEmoji, emojiSize, m_ratio));
+                           emojiPicture(c.emojiShown, f.chipEmoji, emojiSize, m_ratio));
         drawLine(painter, c.count, f.chipCount, c.countText, color, Qt::AlignCenter);
     }
 }

@@ -1,5 +1,6 @@
 #include "ui/conversation/VoiceParticipantTile.h"
 
+#include "model/ZorvikText.h"
 #include "ui/kit/RemoteImageLoader.h"
 #include "ui/kit/Shapes.h"
 #include "ui/style/WidgetTheme.h"
@@ -45,6 +46,7 @@ VoiceParticipantTile::VoiceParticipantTile(const ZorvikVoiceParticipant& partici
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    m_loader->setShownSize(QSizeF(avatarSize, avatarSize), Qt::KeepAspectRatioByExpanding);
     m_loader->setUrlString(participant.avatar_url.value_or(QString()));
     connect(m_loader, &RemoteImageLoader::imageChanged, this, qOverload<>(&QWidget::update));
     m_transition->setDuration(transitionMs);
@@ -89,7 +91,8 @@ void VoiceParticipantTile::describe()
 
 QString VoiceParticipantTile::initials() const
 {
-    return m_participant.display_name.left(2).toUpper();
+    // Two characters as the reader sees them: an emoji or an accented letter is never cut in half.
+    return ZorvikText::upperFull(ZorvikText::graphemes(m_participant.display_name, 2).join(QString()));
 }
 
 bool VoiceParticipantTile::hasPicture() const
@@ -170,7 +173,8 @@ void VoiceParticipantTile::paintEvent(QPaintEvent*)
     const qreal top = avatar.bottom() + gap;
     const qreal symbolWidth = m_participant.muted ? mutedSymbolSize + nameSymbolGap : 0;
     const qreal available = qMax<qreal>(0, width() - 24 - symbolWidth);
-    const QString name = metrics.elidedText(m_participant.display_name, Qt::ElideRight, int(available));
+    const QString name =
+        metrics.elidedText(ZorvikText::oneLine(m_participant.display_name), Qt::ElideRight, int(available));
     const qreal nameWidth = metrics.horizontalAdvance(name);
     qreal x = (width() - nameWidth - symbolWidth) / 2;
     p.setFont(nameFont());

@@ -1,5 +1,6 @@
 #include "ui/kit/ChoicePicker.h"
 
+#include "ui/kit/ChoicePickerAccessible.h"
 #include "ui/kit/OutlinedPlate.h"
 #include "ui/style/WidgetTheme.h"
 #include "ui/style/ZorvikFont.h"
@@ -51,6 +52,7 @@ public:
 
 ChoicePicker::ChoicePicker(QWidget* parent) : QComboBox(parent)
 {
+    ChoicePickerAccessible::installFactory();
     setFont(ZorvikFont::system(13));
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);

@@ -2,7 +2,10 @@
 
 #include "core/LocalCache.h"
 
+#include <QGuiApplication>
 #include <QPointer>
+#include <QWidget>
+#include <QtMath>
 
 namespace {
 
@@ -43,6 +46,18 @@ void RemoteImageLoader::setUrlString(const QString& urlString)
     }
 }
 
+void RemoteImageLoader::setShownSize(QSizeF points, Qt::AspectRatioMode mode)
+{
+    m_points = points;
+    m_mode = mode;
+    if (!m_started || m_urlString.isEmpty())
+        return;
+    const ShownSize shown = shownSize();
+    if (shown.pixels.width() <= m_loadedFor.width() && shown.pixels.height() <= m_loadedFor.height())
+        return;
+    fetch(m_urlString, shown, ++m_generation);
+}
+
 void RemoteImageLoader::load()
 {
     if (m_started)
@@ -50,14 +65,28 @@ void RemoteImageLoader::load()
     m_started = true;
     if (m_urlString.isEmpty())
         return;
-    fetch(m_urlString, m_generation);
+    fetch(m_urlString, shownSize(), m_generation);
 }
 
-QCoro::Task<> RemoteImageLoader::fetch(QString urlString, quint64 generation)
+ShownSize RemoteImageLoader::shownSize() const
+{
+    const auto* owner = qobject_cast<const QWidget*>(parent());
+    if (!owner && m_points.isEmpty())
+        return {};
+    const qreal ratio = owner ? owner->devicePixelRatioF() : qApp->devicePixelRatio();
+    const QSizeF points = m_points.isEmpty() ? QSizeF(owner->size()) : m_points;
+    const Qt::AspectRatioMode mode = m_points.isEmpty() ? Qt::KeepAspectRatio : m_mode;
+    // A space not laid out yet gets a picture of one pixel, replaced once the space grows.
+    const QSize pixels(qCeil(points.width() * ratio), qCeil(points.height() * ratio));
+    return {pixels.expandedTo(QSize(1, 1)), mode};
+}
+
+QCoro::Task<> RemoteImageLoader::fetch(QString urlString, ShownSize shown, quint64 generation)
 {
     QPointer<RemoteImageLoader> self(this);
+    m_loadedFor = shown.pixels;
     ++runningLoads;
-    const std::optional<QImage> image = co_await cache().fetchImage(std::move(urlString));
+    const std::optional<QImage> image = co_await cache().fetchImage(std::move(urlString), shown);
     --runningLoads;
     if (!self || generation != m_generation)
         co_return;

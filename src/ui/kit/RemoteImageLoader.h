@@ -3,12 +3,15 @@
 #include <QCoroTask>
 #include <QImage>
 #include <QObject>
+#include <QSizeF>
 #include <QString>
 
 class LocalCache;
+struct ShownSize;
 
-// Holds the picture behind one URL text for a view, loaded through the shared picture cache.
-// A new URL makes the answer for the old one void, so a late answer never replaces a newer picture.
+// Holds the picture behind one URL text for a view, loaded through the shared picture cache and decoded
+// for the space the view shows it in. A new URL makes the answer for the old one void, so a late answer
+// never replaces a newer picture.
 class RemoteImageLoader : public QObject
 {
     Q_OBJECT
@@ -26,6 +29,11 @@ public:
 
     // Forgets the picture of an older URL; loads only once load() was called for the current one.
     void setUrlString(const QString& urlString);
+    // The space the picture is shown in, in points, and how it is fitted there (KeepAspectRatio, or
+    // KeepAspectRatioByExpanding around the middle); decoded at the pixel ratio of the widget that owns the
+    // loader. Without it, the picture fits the owner's whole area. A space larger than the one loaded for
+    // loads the picture again, so it never looks blurred.
+    void setShownSize(QSizeF points, Qt::AspectRatioMode mode);
     // Starts the load for the current URL unless it ran already (the view calls this when shown).
     void load();
 
@@ -33,10 +41,14 @@ Q_SIGNALS:
     void imageChanged();
 
 private:
-    QCoro::Task<> fetch(QString urlString, quint64 generation);
+    ShownSize shownSize() const;
+    QCoro::Task<> fetch(QString urlString, ShownSize shown, quint64 generation);
 
     QString m_urlString;
     QImage m_image;
+    QSizeF m_points;
+    Qt::AspectRatioMode m_mode = Qt::KeepAspectRatio;
+    QSize m_loadedFor; // pixels of the space the current load was made for
     quint64 m_generation = 0;
     bool m_started = false;
 };

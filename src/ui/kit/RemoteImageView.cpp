@@ -56,7 +56,19 @@ QRectF RemoteImageView::pictureRect() const
 void RemoteImageView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    m_loader->setShownSize(size(), shownMode());
     m_loader->load();
+}
+
+void RemoteImageView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_loader->setShownSize(size(), shownMode());
+}
+
+Qt::AspectRatioMode RemoteImageView::shownMode() const
+{
+    return m_contentMode == ContentMode::fit ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding;
 }
 
 void RemoteImageView::paintEvent(QPaintEvent*)

@@ -5,7 +5,8 @@
 class RemoteImageLoader;
 
 // A picture given by a URL text (absolute, or a path on the server), loaded through the shared
-// picture cache when the view is shown. Nothing is drawn while the picture is missing.
+// picture cache when the view is shown, at the size of the view. Nothing is drawn while the picture is
+// missing. A filled view shows the middle of the picture, whatever the alignment.
 class RemoteImageView : public QWidget
 {
     Q_OBJECT
@@ -31,9 +32,12 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    Qt::AspectRatioMode shownMode() const;
+
     RemoteImageLoader* m_loader;
     ContentMode m_contentMode;
     Qt::Alignment m_alignment = Qt::AlignCenter;

@@ -20,6 +20,7 @@ UserAvatarView::UserAvatarView(const ZorvikUser& user, qreal size, bool showStat
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setFixedSize(sizeHint());
+    m_loader->setShownSize(QSizeF(size, size), Qt::KeepAspectRatioByExpanding);
     m_loader->setUrlString(user.avatar_url.value_or(QString()));
     connect(m_loader, &RemoteImageLoader::imageChanged, this, qOverload<>(&QWidget::update));
 }

@@ -1,6 +1,8 @@
 #include "ui/navigation/ChannelRowButton.h"
 
+#include "model/ZorvikText.h"
 #include "ui/kit/Shapes.h"
+#include "ui/navigation/SpokenCounts.h"
 #include "ui/style/WidgetTheme.h"
 #include "ui/style/ZorvikFont.h"
 #include "ui/style/ZorvikIcons.h"
@@ -40,7 +42,7 @@ void ChannelRowButton::setChannel(const QString& name, bool voice)
         return;
     m_name = name;
     m_voice = voice;
-    setAccessibleName(name);
+    setAccessibleName(name + SpokenCounts::unread(m_unread));
     update();
 }
 
@@ -49,6 +51,7 @@ void ChannelRowButton::setUnread(qint64 unread)
     if (unread == m_unread)
         return;
     m_unread = unread;
+    setAccessibleName(m_name + SpokenCounts::unread(m_unread));
     update();
 }
 
@@ -109,7 +112,8 @@ void ChannelRowButton::paintEvent(QPaintEvent*)
     painter.setFont(nameFont(emphasised));
     painter.setPen(emphasised ? theme.textPrimary() : theme.textSecondary());
     painter.drawText(nameBox, Qt::AlignLeft | Qt::AlignVCenter,
-                     painter.fontMetrics().elidedText(m_name, Qt::ElideRight, qFloor(nameBox.width())));
+                     painter.fontMetrics().elidedText(ZorvikText::oneLine(m_name), Qt::ElideRight,
+                                                      qFloor(nameBox.width())));
 
     if (!badge.isEmpty()) {
         Shapes::fillCapsule(painter, badge, theme.accent());

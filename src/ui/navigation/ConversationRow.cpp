@@ -1,7 +1,9 @@
 #include "ui/navigation/ConversationRow.h"
 
+#include "model/ZorvikText.h"
 #include "ui/kit/Shapes.h"
 #include "ui/kit/UserAvatarView.h"
+#include "ui/navigation/SpokenCounts.h"
 #include "ui/style/WidgetTheme.h"
 #include "ui/style/ZorvikFont.h"
 
@@ -38,7 +40,7 @@ QFont badgeFont()
 ConversationRow::ConversationRow(const ZorvikDm& dm, QWidget* parent) : PlainButton(parent), m_dm(dm)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setAccessibleName(dm.name);
+    syncAccessibleText();
     syncAvatar();
 }
 
@@ -48,11 +50,18 @@ bool ConversationRow::setDm(const ZorvikDm& dm)
         return false;
     const bool pictureChanged = dm.recipient != m_dm.recipient;
     m_dm = dm;
-    setAccessibleName(dm.name);
+    syncAccessibleText();
     if (pictureChanged)
         syncAvatar();
     update();
     return true;
+}
+
+void ConversationRow::syncAccessibleText()
+{
+    // The badge and the preview are painted; a screen reader hears them with the name.
+    setAccessibleName(m_dm.name + SpokenCounts::unread(unread()));
+    setAccessibleDescription(previewText());
 }
 
 void ConversationRow::syncAvatar()
@@ -148,19 +157,16 @@ void ConversationRow::paintEvent(QPaintEvent*)
     painter.setFont(nameFont(m_active));
     painter.setPen(m_active ? theme.textPrimary() : theme.textSecondary());
     painter.drawText(QRectF(textLeft, y, textWidth, nameMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     nameMetrics.elidedText(m_dm.name, Qt::ElideRight, textWidth));
+                     nameMetrics.elidedText(ZorvikText::oneLine(m_dm.name), Qt::ElideRight, textWidth));
     if (!preview.isEmpty()) {
         y += nameMetrics.height() + 1;
         QColor previewColor = theme.textSecondary();
         previewColor.setAlphaF(float(previewColor.alphaF() * previewOpacity));
         painter.setFont(previewFont());
         painter.setPen(previewColor);
-        // A preview is one line: line breaks in it become blanks.
-        QString line = preview;
-        line.replace(QLatin1Char('\n'), QLatin1Char(' '));
         painter.drawText(QRectF(textLeft, y, textWidth, previewMetrics.height()),
                          Qt::AlignLeft | Qt::AlignVCenter,
-                         previewMetrics.elidedText(line, Qt::ElideRight, textWidth));
+                         previewMetrics.elidedText(ZorvikText::oneLine(preview), Qt::ElideRight, textWidth));
     }
 
     if (!badge.isEmpty()) {

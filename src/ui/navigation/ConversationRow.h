@@ -34,6 +34,7 @@ protected:
 
 private:
     void syncAvatar();
+    void syncAccessibleText();
 
     ZorvikDm m_dm;
     bool m_active = false;

@@ -1,5 +1,6 @@
 #include "ui/navigation/ServerHeaderView.h"
 
+#include "model/ZorvikText.h"
 #include "ui/navigation/ServerMenu.h"
 #include "ui/navigation/SidebarSymbolButton.h"
 #include "ui/style/WidgetTheme.h"
@@ -73,6 +74,7 @@ void ServerHeaderView::paintEvent(QPaintEvent*)
     painter.setFont(ZorvikFont::system(14.5, QFont::Bold));
     painter.setPen(widgetTheme(this).textPrimary());
     const QRectF box(padX, 0, qMax(0, width() - 2 * padX - menuWidth - spacing), height());
-    painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter,
-                     painter.fontMetrics().elidedText(m_name, Qt::ElideRight, qFloor(box.width())));
+    painter.drawText(
+        box, Qt::AlignLeft | Qt::AlignVCenter,
+        painter.fontMetrics().elidedText(ZorvikText::oneLine(m_name), Qt::ElideRight, qFloor(box.width())));
 }

@@ -1,17 +1,11 @@
 #pragma once
 
-#include <QMenu>
+#include "ui/kit/ActionMenu.h"
 
-// The server header's action menu; an action marked destructive is drawn in the warning red.
-class ServerMenu : public QMenu
+// The server header's action menu: invite, new channel, and leaving drawn as the destructive entry.
+class ServerMenu : public ActionMenu
 {
     Q_OBJECT
 public:
     explicit ServerMenu(QWidget* parent = nullptr);
-
-    QAction* addDestructiveAction(const QString& text);
-    static bool isDestructive(const QAction* action);
-
-protected:
-    void initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const override;
 };

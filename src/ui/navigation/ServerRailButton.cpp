@@ -2,13 +2,14 @@
 
 #include "ui/kit/RemoteImageLoader.h"
 #include "ui/kit/Shapes.h"
+#include "ui/navigation/SpokenCounts.h"
+#include "ui/style/PlainToolTip.h"
 #include "ui/style/WidgetTheme.h"
 #include "ui/style/ZorvikFont.h"
 #include "ui/style/ZorvikSignalColors.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QTextDocument>
 
 namespace {
 
@@ -49,6 +50,7 @@ ServerRailButton::ServerRailButton(const ZorvikServer& server, QWidget* parent)
     : PlainButton(parent), m_id(server.id), m_picture(new RemoteImageLoader(this))
 {
     setFixedSize(sizeHint());
+    m_picture->setShownSize(QSizeF(iconSide, iconSide), Qt::KeepAspectRatioByExpanding);
     connect(m_picture, &RemoteImageLoader::imageChanged, this, qOverload<>(&QWidget::update));
     setServer(server);
 }
@@ -80,8 +82,10 @@ bool ServerRailButton::setServer(const ZorvikServer& server)
     m_totalUnread = unread;
     m_totalMentions = mentions;
     // A tooltip that looks like markup is drawn as markup; the server's name is shown as typed.
-    setToolTip(Qt::convertFromPlainText(m_name, Qt::WhiteSpaceNormal));
-    setAccessibleName(m_name);
+    setToolTip(plainToolTip(m_name));
+    // The badge is painted; a screen reader hears it with the name, and the mentions that turn it red.
+    setAccessibleName(m_name + SpokenCounts::unread(m_totalUnread) +
+                      (m_totalUnread >= 1 ? SpokenCounts::mentions(m_totalMentions) : QString()));
     m_picture->setUrlString(server.icon_url.value_or(QString()));
     if (isVisible())
         m_picture->load();

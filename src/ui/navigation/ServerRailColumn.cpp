@@ -45,6 +45,8 @@ ServerRailColumn::ServerRailColumn(ZorvikStore& store, QWidget* parent)
     m_serverListContent->setAutoFillBackground(false);
     m_serverList->setWidgetResizable(true);
     m_serverList->setFrameShape(QFrame::NoFrame);
+    // The server buttons take the keyboard; the list around them is no stop of its own.
+    m_serverList->setFocusPolicy(Qt::NoFocus);
     m_serverList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_serverList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_serverList->viewport()->setAutoFillBackground(false);

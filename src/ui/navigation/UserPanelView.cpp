@@ -1,5 +1,6 @@
 #include "ui/navigation/UserPanelView.h"
 
+#include "model/ZorvikText.h"
 #include "ui/kit/UserAvatarView.h"
 #include "ui/navigation/SidebarSymbolButton.h"
 #include "ui/style/WidgetTheme.h"
@@ -69,6 +70,8 @@ void UserPanelView::syncUser()
         return;
     m_name = name;
     m_handle = handle;
+    // Name and handle are painted; a screen reader finds them on the panel.
+    setAccessibleName(me->spokenName() + QStringLiteral(", ") + handle);
     update();
 }
 
@@ -125,10 +128,10 @@ void UserPanelView::paintEvent(QPaintEvent*)
     painter.setFont(nameFont());
     painter.setPen(theme.textPrimary());
     painter.drawText(QRectF(left, y, textWidth, nameMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     nameMetrics.elidedText(m_name, Qt::ElideRight, textWidth));
+                     nameMetrics.elidedText(ZorvikText::oneLine(m_name), Qt::ElideRight, textWidth));
     y += nameMetrics.height() + 1;
     painter.setFont(handleFont());
     painter.setPen(theme.textSecondary());
     painter.drawText(QRectF(left, y, textWidth, handleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     handleMetrics.elidedText(m_handle, Qt::ElideRight, textWidth));
+                     handleMetrics.elidedText(ZorvikText::oneLine(m_handle), Qt::ElideRight, textWidth));
 }

@@ -1,5 +1,6 @@
 #include "ui/navigation/VoiceConnectionView.h"
 
+#include "model/ZorvikText.h"
 #include "ui/kit/Shapes.h"
 #include "ui/navigation/SidebarSymbolButton.h"
 #include "ui/style/WidgetTheme.h"
@@ -97,6 +98,8 @@ void VoiceConnectionView::syncPlace()
     if (place == m_place)
         return;
     m_place = place;
+    // The title and the place are painted; a screen reader finds them on the panel.
+    setAccessibleName(QStringLiteral("Sprachverbindung, ") + place);
     update();
 }
 
@@ -143,5 +146,5 @@ void VoiceConnectionView::paintEvent(QPaintEvent*)
     painter.setFont(placeFont());
     painter.setPen(theme.textSecondary());
     painter.drawText(QRectF(left, y, textWidth, placeMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     placeMetrics.elidedText(m_place, Qt::ElideRight, textWidth));
+                     placeMetrics.elidedText(ZorvikText::oneLine(m_place), Qt::ElideRight, textWidth));
 }

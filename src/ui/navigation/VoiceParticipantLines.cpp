@@ -1,5 +1,6 @@
 #include "ui/navigation/VoiceParticipantLines.h"
 
+#include "model/ZorvikText.h"
 #include "ui/kit/Shapes.h"
 #include "ui/style/WidgetTheme.h"
 #include "ui/style/ZorvikFont.h"
@@ -37,10 +38,23 @@ bool VoiceParticipantLines::setParticipants(const QList<ZorvikVoiceParticipant>&
         return false;
     const bool resized = participants.size() != m_participants.size();
     m_participants = participants;
+    syncAccessibleName();
     if (resized)
         updateGeometry();
     update();
     return true;
+}
+
+void VoiceParticipantLines::syncAccessibleName()
+{
+    // The people in the room are painted; a screen reader hears them, and who is muted, from here.
+    QStringList people;
+    for (const ZorvikVoiceParticipant& p : std::as_const(m_participants)) {
+        const QString name = p.display_name.trimmed().isEmpty() ? p.username : p.display_name;
+        people.append(p.muted ? name + QStringLiteral(", stumm") : name);
+    }
+    setAccessibleName(
+        people.isEmpty() ? QString() : QStringLiteral("Im Sprachraum: ") + people.join(QStringLiteral("; ")));
 }
 
 QColor VoiceParticipantLines::dotColor(const ZorvikVoiceParticipant& participant)
@@ -96,8 +110,8 @@ void VoiceParticipantLines::paintEvent(QPaintEvent*)
         const QRectF nameBox(nameLeft, line.top(), qMax<qreal>(0, nameRight - nameLeft), line.height());
         painter.setPen(theme.textSecondary());
         painter.drawText(nameBox, Qt::AlignLeft | Qt::AlignVCenter,
-                         painter.fontMetrics().elidedText(participant.display_name, Qt::ElideRight,
-                                                          qFloor(nameBox.width())));
+                         painter.fontMetrics().elidedText(ZorvikText::oneLine(participant.display_name),
+                                                          Qt::ElideRight, qFloor(nameBox.width())));
         if (participant.muted) {
             ZorvikIcons::paint(painter, mark, QStringLiteral("mic.slash.fill"), ZorvikSignalColors::red(),
                                mutedPoints);

@@ -28,6 +28,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void syncAccessibleName();
+
     qreal lineHeight() const;
 
     QList<ZorvikVoiceParticipant> m_participants;

@@ -4,6 +4,7 @@
 #include "core/ZorvikStore.h"
 #include "platform/SingleInstance.h"
 #include "ui/kit/ZorvikPrismLogo.h"
+#include "ui/shell/app/ApplicationAccessible.h"
 #include "ui/shell/app/ZorvikMainWindow.h"
 #include "ui/shell/app/ZorvikRootView.h"
 #include "ui/style/ZorvikPalette.h"
@@ -12,11 +13,14 @@
 #include <ZorvikBuildConstants.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
 #include <QTimer>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace {
 
@@ -33,7 +37,10 @@ QString ellipsized(const char* title)
 
 ZorvikNativeAppDelegate::ZorvikNativeAppDelegate(std::function<ZorvikStore&()> store, QObject* parent)
     : QObject(parent), m_storeSource(std::move(store))
-{}
+{
+    // Before a screen reader first asks, so that open menus are in its tree from the start.
+    ApplicationAccessible::install();
+}
 
 ZorvikNativeAppDelegate::ZorvikNativeAppDelegate(ZorvikStore& store, QObject* parent)
     : ZorvikNativeAppDelegate([&store]() -> ZorvikStore& { return store; }, parent)
@@ -193,6 +200,14 @@ QMenuBar* ZorvikNativeAppDelegate::buildMainMenu()
     addCommand(voice, QStringLiteral("Ton ausschalten"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D),
                [this] { toggleDeafenShortcut(); });
 
+    // Text fields keep their own editing keys; every other key equivalent is the program's, also
+    // where a field would take it (X11 binds Ctrl+U to "delete line").
+    m_ownCommands.clear();
+    for (QAction* command : std::as_const(m_commands)) {
+        if (!edit->actions().contains(command))
+            m_ownCommands.append(command);
+    }
+
     // The drop-down menus are windows of their own and take the bar's palette only when asked to.
     for (QMenu* menu : {app, edit, voice})
         menu->setAttribute(Qt::WA_WindowPropagation);
@@ -212,6 +227,11 @@ QAction* ZorvikNativeAppDelegate::addCommand(QMenu* menu, const QString& title, 
 
 bool ZorvikNativeAppDelegate::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::ShortcutOverride && isOwnCommandKey(*static_cast<QKeyEvent*>(event))) {
+        // Left unaccepted, the key goes to the menu command instead of the focused widget.
+        event->ignore();
+        return true;
+    }
     // Key equivalents whose widgets sit in a window blocked by a modal one do not fire, so the
     // commands are also added to the modal window itself.
     if (event->type() == QEvent::Show && watched->isWidgetType()) {
@@ -220,6 +240,13 @@ bool ZorvikNativeAppDelegate::eventFilter(QObject* watched, QEvent* event)
             widget->addActions(m_commands);
     }
     return QObject::eventFilter(watched, event);
+}
+
+bool ZorvikNativeAppDelegate::isOwnCommandKey(const QKeyEvent& key) const
+{
+    const QKeySequence pressed(key.keyCombination());
+    return std::any_of(m_ownCommands.begin(), m_ownCommands.end(),
+                       [&](const QAction* command) { return command->shortcut() == pressed; });
 }
 
 void ZorvikNativeAppDelegate::applyTheme()

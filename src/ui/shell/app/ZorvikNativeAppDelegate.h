@@ -8,6 +8,7 @@
 #include <memory>
 
 class QAction;
+class QKeyEvent;
 class QKeySequence;
 class QMenu;
 class QMenuBar;
@@ -65,6 +66,7 @@ private:
     QAction* addCommand(QMenu* menu, const QString& title, const QKeySequence& key,
                         const std::function<void()>& action);
     void applyTheme();
+    bool isOwnCommandKey(const QKeyEvent& key) const;
     void bringWindowForward();
     void showAboutPanel();
     static void sendToFocusWidget(const char* method);
@@ -73,6 +75,7 @@ private:
     std::function<ZorvikStore&()> m_storeSource;
     ZorvikStore* m_store = nullptr; // from launch on
     QList<QAction*> m_commands;     // every menu command with a key equivalent
+    QList<QAction*> m_ownCommands;  // those a text field must not take (all but the edit commands)
     std::unique_ptr<ZorvikMainWindow> m_window;
     ZorvikRootView* m_root = nullptr; // owned by the window
     NativeUpdater* m_updater = nullptr;

@@ -5,6 +5,7 @@
 #include "ui/community/CreateOrJoinServerSheet.h"
 #include "ui/community/CreatePollSheet.h"
 #include "ui/community/SettingsSheet.h"
+#include "ui/shell/app/RootViewAccessible.h"
 #include "ui/shell/app/SplashView.h"
 #include "ui/shell/auth/NativeAuthScreen.h"
 #include "ui/shell/overlays/IncomingCallBanner.h"
@@ -51,6 +52,7 @@ ZorvikRootView::ZorvikRootView(ZorvikStore& store, QWidget* parent)
     : QWidget(parent), m_store(store), m_banner(new IncomingCallBanner(store, this)),
       m_toast(new ToastCapsule(store, this)), m_lightbox(new PictureLightbox(store, this))
 {
+    RootViewAccessible::install(this);
     setObjectName(QStringLiteral("rootView"));
     updateContent();
     applyTheme();

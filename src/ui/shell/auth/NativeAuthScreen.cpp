@@ -34,6 +34,7 @@ NativeAuthScreen::NativeAuthScreen(ZorvikStore& store, QWidget* parent) : QWidge
     // The page centres the card and grows past the window when the card does not fit; the screen
     // keeps showing the backdrop behind it.
     auto* scroll = new QScrollArea(this);
+    scroll->setFocusPolicy(Qt::NoFocus); // the card's controls take the keyboard, not the page around them
     auto* page = new QWidget(scroll);
     m_card = new AuthCard(page);
     m_card->setObjectName(QStringLiteral("authCard"));

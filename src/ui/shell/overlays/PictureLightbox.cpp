@@ -4,6 +4,8 @@
 #include "ui/kit/RemoteImageView.h"
 #include "ui/style/ZorvikIcons.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
@@ -33,7 +35,8 @@ PictureLightbox::PictureLightbox(ZorvikStore& store, QWidget* parent)
     m_close->setAutoRaise(true);
     m_close->setAccessibleName(QStringLiteral("Schließen"));
     m_close->setCursor(Qt::PointingHandCursor);
-    m_close->setFocusPolicy(Qt::NoFocus);
+    // The keyboard is in the lightbox while it is open: the close button holds it.
+    m_close->setFocusPolicy(Qt::StrongFocus);
     m_close->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
     m_close->setIcon(
         ZorvikIcons::icon(u"xmark.circle.fill", QColor::fromRgbF(1, 1, 1, 0.85), closeSymbolSize));
@@ -50,9 +53,33 @@ void PictureLightbox::refresh()
 {
     const std::optional<QString>& url = m_store.lightboxUrl();
     m_picture->setUrlString(url.value_or(QString()));
+    const bool opening = url && isHidden();
+    const bool closing = !url && !isHidden();
+    if (opening) {
+        // Whatever had the keyboard gets it back when the lightbox closes.
+        m_returnFocus = QApplication::focusWidget();
+    }
     setVisible(url.has_value());
     if (url)
         raise();
+    if (opening) {
+        m_close->setFocus(Qt::OtherFocusReason);
+    } else if (closing) {
+        if (m_returnFocus && m_returnFocus->isVisible() && m_returnFocus->isEnabled())
+            m_returnFocus->setFocus(Qt::OtherFocusReason);
+        m_returnFocus = nullptr;
+    }
+    if (opening || closing) {
+        // Screen readers read the window anew: the lightbox covers everything or nothing.
+        QAccessibleEvent reorder(parentWidget() ? parentWidget() : this, QAccessible::ObjectReorder);
+        QAccessible::updateAccessibility(&reorder);
+    }
+}
+
+bool PictureLightbox::focusNextPrevChild(bool)
+{
+    // Tab stays on the close button: what lies behind cannot be reached while the lightbox is open.
+    return true;
 }
 
 void PictureLightbox::close()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 class QToolButton;
@@ -7,7 +8,8 @@ class RemoteImageView;
 class ZorvikStore;
 
 // A picture shown large over everything else. A click beside the picture or on the close button
-// closes it; a click on the picture itself does nothing.
+// closes it; a click on the picture itself does nothing. While open it holds the keyboard, and
+// closing gives it back to the widget that had it.
 class PictureLightbox : public QWidget
 {
     Q_OBJECT
@@ -22,6 +24,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void refresh();
@@ -31,4 +34,5 @@ private:
     RemoteImageView* m_picture;
     QToolButton* m_close;
     bool m_pressedBeside = false;
+    QPointer<QWidget> m_returnFocus;
 };

@@ -1,6 +1,8 @@
 #include "ui/shell/overlays/SheetPresenter.h"
 
 #include "core/ZorvikStore.h"
+#include "ui/shell/overlays/SheetScrim.h"
+#include "ui/shell/overlays/SheetWindow.h"
 
 #include <QDialog>
 #include <QVBoxLayout>
@@ -35,10 +37,14 @@ void SheetPresenter::sync()
 
 void SheetPresenter::open()
 {
-    auto* dialog = new QDialog(m_host);
+    auto* dialog = new SheetWindow(m_host);
     dialog->setObjectName(m_name);
-    dialog->setAttribute(Qt::WA_WindowPropagation); // follows the window's light or dark palette
-    dialog->setWindowModality(Qt::WindowModal);
+    // The window behind is dimmed while the sheet is open; the scrim goes with the dialog.
+    auto* scrim = new SheetScrim(m_host);
+    scrim->raise();
+    scrim->show();
+    connect(dialog, &QObject::destroyed, scrim, &QObject::deleteLater);
+    connect(dialog, &QDialog::finished, scrim, &QWidget::hide);
     auto* box = new QVBoxLayout(dialog);
     box->setContentsMargins(0, 0, 0, 0);
     if (m_content)

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QAccessibleWidget>
+#include <QHash>
+
+class MessageListView;
+
+// What a screen reader sees of the painted message list: a list with one item per message. Items are
+// made when a reader asks for them and kept by message id; a message that changes or goes is forgotten,
+// so its item is made again from the new value.
+class MessageListAccessible : public QAccessibleWidget
+{
+public:
+    explicit MessageListAccessible(MessageListView* list);
+    ~MessageListAccessible() override;
+
+    // Installed once; answers for MessageListView only.
+    static void installFactory();
+
+    MessageListView* list() const;
+
+    int childCount() const override;
+    QAccessibleInterface* child(int index) const override;
+    int indexOfChild(const QAccessibleInterface* child) const override;
+    QAccessibleInterface* childAt(int x, int y) const override;
+    QAccessibleInterface* focusChild() const override;
+
+    // The item of the row's message, made now if needed.
+    QAccessibleInterface* itemFor(qsizetype row) const;
+    // The child index of a row: the older-messages button, while shown, comes first.
+    int childIndexOfRow(qsizetype row) const;
+    void forget(const QString& messageId);
+    void forgetAll();
+
+private:
+    int rowOffset() const;
+
+    mutable QHash<QString, QAccessible::Id> m_items;
+};

@@ -1,0 +1,57 @@
+#include "ui/shell/app/ApplicationAccessible.h"
+
+#include <QGuiApplication>
+#include <QWindow>
+
+namespace {
+
+QAccessibleInterface* applicationFactory(const QString& className, QObject* object)
+{
+    if (object == qApp && className == QLatin1String("QApplication"))
+        return new ApplicationAccessible;
+    return nullptr;
+}
+
+} // namespace
+
+QObjectList ApplicationAccessible::windowRoots()
+{
+    QObjectList roots;
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        if (window->type() == Qt::Desktop || (window->type() == Qt::Popup && !window->isVisible()))
+            continue;
+        if (QAccessibleInterface* root = window->accessibleRoot(); root && root->object())
+            roots.append(root->object());
+    }
+    return roots;
+}
+
+int ApplicationAccessible::childCount() const
+{
+    return int(windowRoots().size());
+}
+
+int ApplicationAccessible::indexOfChild(const QAccessibleInterface* child) const
+{
+    return child ? int(windowRoots().indexOf(child->object())) : -1;
+}
+
+QAccessibleInterface* ApplicationAccessible::child(int index) const
+{
+    const QObjectList roots = windowRoots();
+    if (index < 0 || index >= roots.size())
+        return nullptr;
+    return QAccessible::queryAccessibleInterface(roots.at(index));
+}
+
+void ApplicationAccessible::install()
+{
+    static bool factoryInstalled = false;
+    if (!factoryInstalled) {
+        QAccessible::installFactory(applicationFactory);
+        factoryInstalled = true;
+    }
+    QAccessibleInterface* current = QAccessible::queryAccessibleInterface(qApp);
+    if (current && !dynamic_cast<ApplicationAccessible*>(current))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(current));
+}
