@@ -5,7 +5,7 @@
 #include "core/ZorvikStore.h"
 #include "ui/navigation/NavigationSidebarColumn.h"
 #include "ui/navigation/ServerRailColumn.h"
-#include "ui/style/ZorvikPalette.h"
+#include "ui/style/WidgetTheme.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -121,7 +121,7 @@ void run(benchmark::State& state, bool withViews, bool inVoiceRoom = false)
     std::unique_ptr<QWidget> columns;
     if (withViews) {
         columns = std::make_unique<QWidget>();
-        columns->setPalette(ZorvikPalette::forTheme(store->theme()));
+        applyWidgetTheme(columns.get(), store->theme());
         auto* row = new QHBoxLayout(columns.get());
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(0);

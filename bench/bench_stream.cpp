@@ -10,7 +10,7 @@
 #include "ui/conversation/ChatStreamNativeView.h"
 #include "ui/conversation/MessageListView.h"
 #include "ui/kit/RemoteImageLoader.h"
-#include "ui/style/ZorvikPalette.h"
+#include "ui/style/WidgetTheme.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -170,7 +170,7 @@ std::unique_ptr<ZorvikStore> makeStore()
 std::unique_ptr<ChatStreamNativeView> showStream(ZorvikStore& store)
 {
     auto view = std::make_unique<ChatStreamNativeView>(store);
-    view->setPalette(ZorvikPalette::forTheme(ZorvikTheme::graphite));
+    applyWidgetTheme(view.get(), ZorvikTheme::graphite);
     view->resize(671, 800);
     view->show();
     if (!QTest::qWaitForWindowExposed(view.get()) || !view->list()->isVisible())

@@ -3,7 +3,7 @@
 #include "TestSupport.h"
 #include "ViewFixture.h"
 #include "ui/shell/workspace/NativeWorkspaceView.h"
-#include "ui/style/ZorvikPalette.h"
+#include "ui/style/WidgetTheme.h"
 
 #include <QCoroTask>
 #include <QImage>
@@ -29,7 +29,7 @@ inline std::unique_ptr<ZorvikStore> onlineAnna(StoreFixture& f)
 // A widget shown on its own, in the theme's palette as the root view would give it.
 template <typename View> void showThemed(View& view, ZorvikTheme theme, QSize size)
 {
-    view.setPalette(ZorvikPalette::forTheme(theme));
+    applyWidgetTheme(&view, theme);
     view.resize(size);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
@@ -38,7 +38,7 @@ template <typename View> void showThemed(View& view, ZorvikTheme theme, QSize si
 inline std::unique_ptr<NativeWorkspaceView> showWorkspace(ZorvikStore& store, QSize size = {1240, 800})
 {
     auto view = std::make_unique<NativeWorkspaceView>(store);
-    view->setPalette(ZorvikPalette::forTheme(store.theme()));
+    applyWidgetTheme(view.get(), store.theme());
     view->resize(size);
     view->show();
     return view;

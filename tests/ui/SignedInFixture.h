@@ -2,7 +2,7 @@
 
 #include "TestSupport.h"
 #include "ViewFixture.h"
-#include "ui/style/ZorvikPalette.h"
+#include "ui/style/WidgetTheme.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>
@@ -48,7 +48,7 @@ struct SignedInFixture : ViewFixture
 // Shows a view as the workspace would: themed, sized, on screen.
 inline void showThemed(QWidget& view, ZorvikTheme theme, QSize size)
 {
-    view.setPalette(ZorvikPalette::forTheme(theme));
+    applyWidgetTheme(&view, theme);
     view.resize(size);
     view.show();
 }

@@ -6,7 +6,7 @@
 #include "ui/conversation/ChatStreamNativeView.h"
 #include "ui/conversation/ComposerZoneView.h"
 #include "ui/conversation/MessageListView.h"
-#include "ui/style/ZorvikPalette.h"
+#include "ui/style/WidgetTheme.h"
 
 #include <QCoroTask>
 #include <QJsonDocument>
@@ -62,7 +62,7 @@ using ListPtr = std::unique_ptr<MessageListView, ListSettleThenDelete>;
 inline StreamPtr showStream(ZorvikStore& store, QSize size = QSize(671, 800))
 {
     StreamPtr view(new ChatStreamNativeView(store));
-    view->setPalette(ZorvikPalette::forTheme(store.theme()));
+    applyWidgetTheme(view.get(), store.theme());
     view->resize(size);
     view->show();
     if (!QTest::qWaitForWindowExposed(view.get()))

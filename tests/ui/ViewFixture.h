@@ -4,7 +4,7 @@
 #include "TestSupport.h"
 #include "core/ZorvikStore.h"
 #include "ui/kit/RemoteImageLoader.h"
-#include "ui/style/ZorvikPalette.h"
+#include "ui/style/WidgetTheme.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -45,9 +45,9 @@ inline ScriptedAnswer pictureAnswer(const QImage& image, int delayMs = 0)
 // shown on its own follows the theme too.
 inline void followTheme(QWidget& widget, ZorvikStore& store)
 {
-    widget.setPalette(ZorvikPalette::forTheme(store.theme()));
+    applyWidgetTheme(&widget, store.theme());
     QObject::connect(&store, &ZorvikStore::themeChanged, &widget,
-                     [&widget, &store] { widget.setPalette(ZorvikPalette::forTheme(store.theme())); });
+                     [&widget, &store] { applyWidgetTheme(&widget, store.theme()); });
 }
 
 // The data rows of a screenshot test: the dark theme most people use and the one light theme.

@@ -6,11 +6,11 @@
 #include "ui/kit/NativeField.h"
 #include "ui/kit/ThemeSwatch.h"
 #include "ui/shell/app/ZorvikRootView.h"
-#include "ui/shell/auth/AuthModeButton.h"
 #include "ui/shell/auth/AuthSubmitButton.h"
 #include "ui/shell/auth/NativeAuthScreen.h"
 #include "ui/shell/workspace/NativeWorkspaceView.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QCoreApplication>
 #include <QCoroTask>
@@ -57,9 +57,9 @@ struct AuthScreenHarness
         return screen->findChild<AuthSubmitButton*>(QStringLiteral("submitButton"));
     }
     QLabel* errorLine() const { return screen->findChild<QLabel*>(QStringLiteral("authErrorLine")); }
-    AuthModeButton* tab(const char* name) const
+    QAbstractButton* tab(const char* name) const
     {
-        return screen->findChild<AuthModeButton*>(QLatin1String(name));
+        return screen->findChild<QAbstractButton*>(QLatin1String(name));
     }
     ThemeSwatch* swatch(const ZorvikTheme& theme) const
     {
@@ -197,15 +197,15 @@ private Q_SLOTS:
         QVERIFY(!h.shown(h.field("displayNameField")));
         QVERIFY(!h.shown(h.field("emailField")));
         QCOMPARE(h.submit()->text(), QStringLiteral("Anmelden"));
-        QVERIFY(h.tab("loginTab")->isActive());
+        QVERIFY(h.tab("loginTab")->isChecked());
 
         h.store->setAuthError(QStringLiteral("Benutzername oder Passwort falsch."));
         QVERIFY(h.shown(h.errorLine()));
         QTest::mouseClick(h.tab("registerTab"), Qt::LeftButton);
         QVERIFY(!h.store->authError());
         QVERIFY(!h.shown(h.errorLine()));
-        QVERIFY(h.tab("registerTab")->isActive());
-        QVERIFY(!h.tab("loginTab")->isActive());
+        QVERIFY(h.tab("registerTab")->isChecked());
+        QVERIFY(!h.tab("loginTab")->isChecked());
         QCOMPARE(h.submit()->text(), QStringLiteral("Konto erstellen"));
         QCoreApplication::processEvents();
         const int user = h.field("usernameField")->y();
@@ -426,6 +426,44 @@ private Q_SLOTS:
         QCOMPARE(edit->text(QAccessible::Name), name);
         // Never the bullets of the password's placeholder.
         QVERIFY(!edit->text(QAccessible::Description).contains(QChar(0x2022)));
+    }
+
+    void swatchesAndTabsActOnTheCheckedState_data()
+    {
+        QTest::addColumn<bool>("screenReader");
+        QTest::newRow("screen reader's toggle") << true;
+        QTest::newRow("Space") << false;
+    }
+
+    // However a swatch or a tab gets checked, what it stands for is chosen.
+    void swatchesAndTabsActOnTheCheckedState()
+    {
+        QFETCH(bool, screenReader);
+        AuthScreenHarness h;
+        const auto press = [&](QAbstractButton* button) {
+            if (screenReader) {
+                QAccessibleActionInterface* actions =
+                    QAccessible::queryAccessibleInterface(button)->actionInterface();
+                QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+                actions->doAction(QAccessibleActionInterface::toggleAction());
+            } else {
+                button->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(button, Qt::Key_Space);
+            }
+        };
+        press(h.swatch(ZorvikTheme::paper));
+        QCOMPARE(h.store->theme(), ZorvikTheme(ZorvikTheme::paper));
+        for (const ZorvikTheme& t : ZorvikTheme::allCases())
+            QCOMPARE(h.swatch(t)->isCurrent(), t == ZorvikTheme::paper);
+        press(h.swatch(ZorvikTheme::paper)); // the chosen one stays chosen
+        QCOMPARE(h.store->theme(), ZorvikTheme(ZorvikTheme::paper));
+        QVERIFY(h.swatch(ZorvikTheme::paper)->isCurrent());
+
+        press(h.tab("registerTab"));
+        QVERIFY(h.tab("registerTab")->isChecked());
+        QVERIFY(!h.tab("loginTab")->isChecked());
+        QCOMPARE(h.submit()->text(), QStringLiteral("Konto erstellen"));
+        QVERIFY(h.shown(h.field("displayNameField")));
     }
 
     void tabsAndSwatchesExposeTheirStateAndTakeTabFocus()

@@ -4,7 +4,7 @@
 #include "ViewFixture.h"
 #include "ui/community/CreateOrJoinServerSheet.h"
 #include "ui/community/MemberRow.h"
-#include "ui/community/SettingsSheet.h"
+#include "ui/community/SettingsSheetView.h"
 #include "ui/kit/ChoicePicker.h"
 #include "ui/navigation/ChannelRowButton.h"
 #include "ui/navigation/ConversationRow.h"
@@ -243,7 +243,7 @@ private Q_SLOTS:
         if (sheet == QLatin1String("create"))
             view = std::make_unique<CreateOrJoinServerSheet>(*store);
         else
-            view = std::make_unique<SettingsSheet>(*store);
+            view = std::make_unique<SettingsSheetView>(*store);
         auto* box = view->findChild<ChoicePicker*>(picker);
         QVERIFY(box);
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(box);

@@ -1,12 +1,19 @@
 // The shared pieces every view draws with: symbols, remote pictures, avatars, the logo.
 #include "TestSupport.h"
 #include "ViewFixture.h"
+#include "ui/kit/CheckToggle.h"
+#include "ui/kit/ChoicePicker.h"
 #include "ui/kit/RemoteImageView.h"
+#include "ui/kit/SegmentedControl.h"
+#include "ui/kit/SymbolButton.h"
+#include "ui/kit/TintedButton.h"
 #include "ui/kit/UserAvatarView.h"
 #include "ui/kit/ZorvikPrismLogo.h"
 #include "ui/style/ZorvikIcons.h"
 #include "ui/style/ZorvikSignalColors.h"
 
+#include <QAbstractButton>
+#include <QHBoxLayout>
 #include <QPainter>
 #include <QRawFont>
 #include <QTest>
@@ -39,12 +46,6 @@ bool near(const QColor& actual, const QColor& expected, int tolerance = 3)
            qAbs(actual.alpha() - expected.alpha()) <= tolerance;
 }
 
-QColor withAlpha(QColor color, qreal alpha)
-{
-    color.setAlphaF(alpha);
-    return color;
-}
-
 ZorvikUser user(std::optional<QString> bannerColor = std::nullopt,
                 std::optional<QString> avatarUrl = std::nullopt)
 {
@@ -66,6 +67,96 @@ class ComponentsTest : public QObject
 private Q_SLOTS:
     void init() { m_fixture = std::make_unique<ViewFixture>(); }
     void cleanup() { m_fixture.reset(); }
+
+    void theThemeReachesASubtreeWithColoursOfItsOwn_data()
+    {
+        QTest::addColumn<ZorvikTheme>("theme");
+        for (const ZorvikTheme& theme : ZorvikTheme::allCases())
+            QTest::newRow(qPrintable(theme.rawValue())) << theme;
+    }
+
+    // A column that paints its own background must not lose the theme for everything inside it.
+    void theThemeReachesASubtreeWithColoursOfItsOwn()
+    {
+        QFETCH(ZorvikTheme, theme);
+        QWidget root;
+        applyWidgetTheme(&root, ZorvikTheme::graphite);
+        auto* column = new QWidget(&root);
+        QPalette own = column->palette();
+        own.setColor(QPalette::Window, QColor(0x123456));
+        column->setPalette(own);
+        auto* leaf = new QWidget(column);
+        applyWidgetTheme(&root, theme);
+        QCOMPARE(widgetTheme(leaf), theme);
+        QCOMPARE(widgetTheme(column), theme);
+    }
+
+    void focusRingShowsForTheKeyboardOnly_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("symbol") << QStringLiteral("symbol");
+        QTest::newRow("tinted") << QStringLiteral("tinted");
+        QTest::newRow("segment") << QStringLiteral("segment");
+        QTest::newRow("check box") << QStringLiteral("check");
+        QTest::newRow("picker") << QStringLiteral("picker");
+    }
+
+    // Every control draws the same ring, and only for focus that came from the keyboard: a click that
+    // focuses it leaves no ring, even after the keyboard was used in the window.
+    void focusRingShowsForTheKeyboardOnly()
+    {
+        QFETCH(QString, button);
+        QWidget window;
+        applyWidgetTheme(&window, ZorvikTheme::graphite);
+        auto* row = new QHBoxLayout(&window);
+        QWidget* target = nullptr;
+        if (button == QLatin1String("symbol")) {
+            target = new SymbolButton(QStringLiteral("gearshape.fill"), 14, QStringLiteral("Einstellungen"));
+        } else if (button == QLatin1String("tinted")) {
+            target = new TintedButton(QStringLiteral("Prüfen"));
+        } else if (button == QLatin1String("check")) {
+            target = new CheckToggle(QStringLiteral("Öffentlich auffindbar"));
+        } else if (button == QLatin1String("picker")) {
+            auto* picker = new ChoicePicker;
+            picker->addItem(QStringLiteral("Online"));
+            target = picker;
+        } else {
+            auto* control = new SegmentedControl;
+            control->addSegment(QStringLiteral("Eins"), QStringLiteral("eins"));
+            control->addSegment(QStringLiteral("Zwei"), QStringLiteral("zwei"));
+            row->addWidget(control);
+            target = control->segment(QStringLiteral("zwei"));
+        }
+        if (!target->parentWidget())
+            row->addWidget(target);
+        target->setFocusPolicy(Qt::StrongFocus);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.setAttribute(Qt::WA_KeyboardFocusChange); // Tab was pressed in this window before
+
+        const QColor accent = ZorvikTheme(ZorvikTheme::graphite).accent();
+        const auto ringDrawn = [&] {
+            const QImage image = render(*target);
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    QColor pixel = image.pixelColor(x, y);
+                    if (pixel.alpha() < 128)
+                        continue;
+                    pixel.setAlpha(255); // a ring of any opacity
+                    if (near(pixel, accent, 24))
+                        return true;
+                }
+            }
+            return false;
+        };
+        target->setFocus(Qt::MouseFocusReason);
+        QVERIFY(target->hasFocus());
+        QVERIFY(!ringDrawn());
+        target->clearFocus();
+        target->setFocus(Qt::TabFocusReason);
+        QVERIFY(target->hasFocus());
+        QVERIFY(ringDrawn());
+    }
 
     void everySymbolIsAGlyphOfTheEmbeddedFont()
     {

@@ -2,7 +2,7 @@
 // buttons and the typing notice; and screenshots of the whole stream in a dark and the light theme.
 #include "StreamTestKit.h"
 #include "ui/conversation/AttachmentChipItem.h"
-#include "ui/conversation/SymbolButton.h"
+#include "ui/kit/SymbolButton.h"
 
 #include <QLabel>
 #include <QLineEdit>

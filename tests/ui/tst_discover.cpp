@@ -76,7 +76,7 @@ private Q_SLOTS:
 
         // A theme change reaches every card without rebuilding it.
         const ZorvikTheme paper = ZorvikTheme::paper;
-        view.setPalette(ZorvikPalette::forTheme(paper));
+        applyWidgetTheme(&view, paper);
         QCOMPARE(view.cards().first(), cards[0]);
         QLabel* count = cards[0]->countLabel();
         QCOMPARE(count->palette().color(count->foregroundRole()), paper.textSecondary());

@@ -218,7 +218,7 @@ private Q_SLOTS:
     {
         ApplicationAccessible::install();
         QWidget host;
-        host.setPalette(ZorvikPalette::forTheme(ZorvikTheme(ZorvikTheme::graphite)));
+        applyWidgetTheme(&host, ZorvikTheme::graphite);
         host.resize(400, 300);
         auto* picker = new ChoicePicker(&host);
         picker->addItems({u"Online"_qs, u"Abwesend"_qs, u"Unsichtbar"_qs});
@@ -249,7 +249,7 @@ private:
     QMenu* openOn(const ZorvikTheme& theme, const MenuMaker& make)
     {
         m_host = std::make_unique<QWidget>();
-        m_host->setPalette(ZorvikPalette::forTheme(theme));
+        applyWidgetTheme(m_host.get(), theme);
         m_host->resize(600, 400);
         m_host->show();
         if (!QTest::qWaitForWindowExposed(m_host.get()))

@@ -1,6 +1,7 @@
 // The navigation columns against the demo server: realtime events update rows in place, and the
 // screenshots of both columns in a dark and the light theme.
 #include "NavigationTestKit.h"
+#include "ui/kit/SymbolButton.h"
 #include "ui/navigation/ChannelRowButton.h"
 #include "ui/navigation/ChannelRowItem.h"
 #include "ui/navigation/ChannelTreeView.h"
@@ -9,7 +10,6 @@
 #include "ui/navigation/ServerMenu.h"
 #include "ui/navigation/ServerRailButton.h"
 #include "ui/navigation/ServerRailColumn.h"
-#include "ui/navigation/SidebarSymbolButton.h"
 
 #include <QPointer>
 #include <QScrollArea>

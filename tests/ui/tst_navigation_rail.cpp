@@ -273,7 +273,7 @@ private Q_SLOTS:
             return workspace.grab().toImage().pixelColor(widget.mapTo(&workspace, point.toPoint()));
         };
         for (const ZorvikTheme theme : {ZorvikTheme::paper, ZorvikTheme::slate}) {
-            workspace.setPalette(ZorvikPalette::forTheme(theme));
+            applyWidgetTheme(&workspace, theme);
             QVERIFY(near(shown(*rail->homeButton(), {22, 4}), theme.accent()));
             ServerRailButton& button = *rail->serverButtons().first();
             QVERIFY(near(shown(button, {1, button.iconRect().center().y()}), theme.textPrimary()));

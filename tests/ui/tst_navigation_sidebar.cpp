@@ -1,6 +1,7 @@
 // The sidebar with a server: header, menu actions against the demo server, the channel tree's
 // order and categories, channel rows and the voice room lines under them.
 #include "NavigationTestKit.h"
+#include "ui/kit/SymbolButton.h"
 #include "ui/navigation/ChannelRowButton.h"
 #include "ui/navigation/ChannelRowItem.h"
 #include "ui/navigation/ChannelTreeView.h"
@@ -9,7 +10,6 @@
 #include "ui/navigation/SectionHeader.h"
 #include "ui/navigation/ServerHeaderView.h"
 #include "ui/navigation/ServerMenu.h"
-#include "ui/navigation/SidebarSymbolButton.h"
 #include "ui/navigation/VoiceParticipantLines.h"
 #include "ui/style/ZorvikSignalColors.h"
 

@@ -144,7 +144,7 @@ private:
     {
         auto store = m_fixture->makeStore();
         std::unique_ptr<QWidget> view = make(*store, name);
-        view->setPalette(ZorvikPalette::forTheme(ZorvikTheme(ZorvikTheme::graphite)));
+        applyWidgetTheme(view.get(), ZorvikTheme::graphite);
         view->resize(qMax(view->sizeHint().width(), 240), qMax(view->sizeHint().height(), 20));
         const QImage image = view->grab().toImage();
         return image.copy(textLeft, 0, image.width() - textLeft, image.height());

@@ -237,7 +237,7 @@ private Q_SLOTS:
         SignedInFixture f;
         f.store->setTheme(theme);
         QWidget stage;
-        stage.setPalette(ZorvikPalette::forTheme(theme));
+        applyWidgetTheme(&stage, theme);
         stage.setAutoFillBackground(true);
         auto* row = new QHBoxLayout(&stage);
         ZorvikVoiceParticipant participant;

@@ -3,6 +3,7 @@
 #include "ViewFixture.h"
 #include "ui/kit/ActivitySpinner.h"
 #include "ui/kit/RemoteImageView.h"
+#include "ui/kit/SymbolButton.h"
 #include "ui/kit/ZorvikPrismLogo.h"
 #include "ui/shell/app/SplashView.h"
 #include "ui/shell/app/ZorvikRootView.h"
@@ -167,7 +168,7 @@ private Q_SLOTS:
         QCOMPARE(qRound(root.height() - card.bottom()), 56);
 
         m_fixture->server.clearWsRecords();
-        QTest::mouseClick(banner->findChild<QPushButton*>(QStringLiteral("declineCallButton")),
+        QTest::mouseClick(banner->findChild<QAbstractButton*>(QStringLiteral("declineCallButton")),
                           Qt::LeftButton);
         QVERIFY(!store->incomingCallChannelId());
         QVERIFY(!banner->isVisible());
@@ -190,7 +191,7 @@ private Q_SLOTS:
         store->setIncomingCallTitle(QStringLiteral("Lena ruft an"));
         store->setIncomingCallChannelId(QStringLiteral("dm-lena"));
         m_fixture->server.clearWsRecords();
-        QTest::mouseClick(root.callBanner()->findChild<QPushButton*>(QStringLiteral("acceptCallButton")),
+        QTest::mouseClick(root.callBanner()->findChild<QAbstractButton*>(QStringLiteral("acceptCallButton")),
                           Qt::LeftButton);
         QCOMPARE(store->connectedVoiceChannelId(), std::optional<QString>(u"dm-lena"_qs));
         QCOMPARE(store->mainArea(), MainArea::voiceStage);
@@ -228,7 +229,7 @@ private Q_SLOTS:
 
         store->setLightboxUrl(QStringLiteral("/uploads/see.png"));
         QVERIFY(lightbox->isVisible());
-        QToolButton* close = lightbox->closeButton();
+        QAbstractButton* close = lightbox->closeButton();
         QCOMPARE(close->geometry().topRight(), QPoint(root.width() - 1, 0));
         QTest::mouseClick(close, Qt::LeftButton);
         QVERIFY(!store->lightboxUrl());

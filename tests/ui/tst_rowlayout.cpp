@@ -75,7 +75,7 @@ ZorvikReaction reaction(const QString& emoji)
 ListPtr showList(ZorvikStore& store, QSize size = QSize(671, 800))
 {
     ListPtr list(new MessageListView(store));
-    list->setPalette(ZorvikPalette::forTheme(store.theme()));
+    applyWidgetTheme(list.get(), store.theme());
     list->resize(size);
     list->show();
     if (!QTest::qWaitForWindowExposed(list.get()))

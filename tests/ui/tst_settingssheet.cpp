@@ -3,7 +3,7 @@
 #include "../update/UpdaterFixture.h"
 #include "TestSupport.h"
 #include "ViewFixture.h"
-#include "ui/community/SettingsSheet.h"
+#include "ui/community/SettingsSheetView.h"
 #include "ui/kit/NativeField.h"
 #include "ui/kit/TintedButton.h"
 #include "ui/shell/app/ZorvikRootView.h"
@@ -35,7 +35,7 @@ struct SheetHarness
 
     SheetHarness()
     {
-        SettingsSheet::setUpdater(updater.get());
+        SettingsSheetView::setUpdater(updater.get());
         f.keychain.items.insert(QStringLiteral("session_token"),
                                 f.server.issueSessionFor(QStringLiteral("anna")));
         store = f.makeStore();
@@ -44,16 +44,16 @@ struct SheetHarness
         root->resize(1240, 800);
         root->show();
     }
-    ~SheetHarness() { SettingsSheet::setUpdater(nullptr); }
+    ~SheetHarness() { SettingsSheetView::setUpdater(nullptr); }
 
     QDialog* dialog() const { return root->findChild<QDialog*>(QStringLiteral("settingsSheet")); }
     // A closed sheet is deleted once control is back in the event loop.
     bool sheetShown() const { return dialog() && dialog()->isVisible(); }
-    SettingsSheet* open()
+    SettingsSheetView* open()
     {
         store->setShowSettingsSheet(true);
         QDialog* sheet = dialog();
-        return sheet ? sheet->findChild<SettingsSheet*>() : nullptr;
+        return sheet ? sheet->findChild<SettingsSheetView*>() : nullptr;
     }
 };
 
@@ -108,7 +108,7 @@ private Q_SLOTS:
         me.bio = QStringLiteral("Backt gern.");
         h.store->setMe(me);
 
-        SettingsSheet* sheet = h.open();
+        SettingsSheetView* sheet = h.open();
         QVERIFY(sheet);
         QCOMPARE(sheet->width(), 470);
         QCOMPARE(edit(sheet, "displayNameField")->text(), me.display_name);
@@ -150,7 +150,7 @@ private Q_SLOTS:
     void statusPickerSendsChosenTag()
     {
         SheetHarness h;
-        SettingsSheet* sheet = h.open();
+        SettingsSheetView* sheet = h.open();
         auto* picker = child<QComboBox>(sheet, "statusPicker");
         picker->setFocus();
         QTest::keyClick(picker, Qt::Key_Down); // Online -> Abwesend
@@ -170,7 +170,7 @@ private Q_SLOTS:
     void themeButtonsChooseTheTheme()
     {
         SheetHarness h;
-        SettingsSheet* sheet = h.open();
+        SettingsSheetView* sheet = h.open();
         QTest::qWait(30);
         QCOMPARE(widgetTheme(sheet), ZorvikTheme(ZorvikTheme::graphite));
         auto* graphite = child<TintedButton>(sheet, "theme-graphite");
@@ -203,7 +203,7 @@ private Q_SLOTS:
         ScriptedAnswer slowRecord = ScriptedAnswer::json(200, h.f.server.releases().record());
         slowRecord.delayMs = 200;
         h.f.server.script(QStringLiteral("GET"), QStringLiteral("/api/client/releases"), slowRecord);
-        SettingsSheet* sheet = h.open();
+        SettingsSheetView* sheet = h.open();
         auto* status = child<QLabel>(sheet, "updateStatus");
         QCOMPARE(status->text(), QStringLiteral("Version 5.0.0 \u00b7 Aktuell"));
         QVERIFY(shown(sheet, "checkButton"));
@@ -228,7 +228,7 @@ private Q_SLOTS:
     void closeButtonDismisses()
     {
         SheetHarness h;
-        SettingsSheet* sheet = h.open();
+        SettingsSheetView* sheet = h.open();
         clickButton(sheet, "closeButton");
         QVERIFY(!h.store->showSettingsSheet());
         QVERIFY(waitUntil([&] { return !h.sheetShown(); }));
@@ -249,7 +249,7 @@ private Q_SLOTS:
         ScriptedAnswer slow = ScriptedAnswer::json(logoutStatus, {});
         slow.delayMs = 300;
         h.f.server.script(QStringLiteral("POST"), QStringLiteral("/api/auth/logout"), slow);
-        SettingsSheet* sheet = h.open();
+        SettingsSheetView* sheet = h.open();
         QCOMPARE(child<TintedButton>(sheet, "signOutButton")->text(), QStringLiteral("Abmelden"));
         clickButton(sheet, "signOutButton");
         QVERIFY(!h.store->showSettingsSheet());

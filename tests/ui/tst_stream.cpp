@@ -4,7 +4,7 @@
 #include "ui/conversation/ChatHeaderView.h"
 #include "ui/conversation/MessageContextMenu.h"
 #include "ui/conversation/MessageRowNativeView.h"
-#include "ui/conversation/SymbolButton.h"
+#include "ui/kit/SymbolButton.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -528,7 +528,7 @@ private Q_SLOTS:
         for (const char* scheme : {"http", "https", "smb", "file"})
             QDesktopServices::setUrlHandler(QLatin1String(scheme), &recorder, "open");
         ListPtr list(new MessageListView(*store));
-        list->setPalette(ZorvikPalette::forTheme(store->theme()));
+        applyWidgetTheme(list.get(), store->theme());
         list->resize(640, 400);
         list->show();
         QVERIFY(QTest::qWaitForWindowExposed(list.get()));

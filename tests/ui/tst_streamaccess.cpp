@@ -519,7 +519,7 @@ private Q_SLOTS:
         FocusedStream s;
         QVERIFY(s.open());
         MessageListView& list = *s.list;
-        s.view->setPalette(ZorvikPalette::forTheme(theme));
+        applyWidgetTheme(s.view.get(), theme);
         QTest::keyClick(&list, Qt::Key_Up);
         const QRect row = list.rowRect(list.focusedRow());
         QVERIFY(!row.isEmpty());

@@ -3,7 +3,7 @@
 #include "../update/UpdaterFixture.h"
 #include "TestSupport.h"
 #include "ViewFixture.h"
-#include "ui/community/SettingsSheet.h"
+#include "ui/community/SettingsSheetView.h"
 #include "ui/shell/app/ZorvikMainWindow.h"
 #include "ui/shell/app/ZorvikNativeAppDelegate.h"
 #include "ui/shell/app/ZorvikRootView.h"
@@ -39,10 +39,10 @@ struct LaunchHarness
     LaunchHarness()
     {
         QSettings().remove(ZorvikMainWindow::frameSettingsKey());
-        SettingsSheet::setUpdater(updater.get());
+        SettingsSheetView::setUpdater(updater.get());
         delegate.useUpdater(*updater);
     }
-    ~LaunchHarness() { SettingsSheet::setUpdater(nullptr); }
+    ~LaunchHarness() { SettingsSheetView::setUpdater(nullptr); }
 
     int releaseChecks() const { return f.server.requestsTo(QStringLiteral("GET"), releasesPath).size(); }
 };

@@ -9,7 +9,6 @@
 #include "ui/style/WidgetTheme.h"
 #include "ui/style/ZorvikFont.h"
 
-#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -21,14 +20,10 @@ constexpr qreal avatarSize = 28;
 } // namespace
 
 MemberRow::MemberRow(ZorvikStore& store, const ZorvikUser& m, QWidget* parent)
-    : QAbstractButton(parent), m_store(store), m_member(m), m_avatar(new UserAvatarView(m, avatarSize, true)),
+    : PlainButton(parent), m_store(store), m_member(m), m_avatar(new UserAvatarView(m, avatarSize, true)),
       m_name(new ElidedLabel(1)), m_status(new ElidedLabel(1))
 {
     setObjectName(QStringLiteral("memberRow"));
-    setCursor(Qt::PointingHandCursor);
-    // Tab reaches it; a click leaves the focus where it was (a field keeps its caret).
-    setFocusPolicy(Qt::TabFocus);
-    setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_name->setFont(ZorvikFont::system(12.5, QFont::Medium));
     // Inside a button a label would take the button's text role; the name is drawn in window text.
@@ -94,34 +89,13 @@ void MemberRow::open()
 
 void MemberRow::paintEvent(QPaintEvent*)
 {
-    const bool hovered = underMouse() && isEnabled();
-    const bool ring = m_keyboardFocus && hasFocus();
-    if (!hovered && !isDown() && !ring)
+    const bool hovered = isHovered() && isEnabled();
+    if (!hovered && !isDown() && !showsFocusRing())
         return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const ZorvikTheme theme = widgetTheme(this);
-    QColor fill = theme.textPrimary();
-    fill.setAlphaF(isDown() ? 0.12f : 0.07f);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     if (hovered || isDown())
-        p.fillPath(Shapes::continuousRoundedRect(box, 6), fill);
-    if (ring) {
-        p.setPen(QPen(theme.accent(), 1.5));
-        p.drawPath(Shapes::continuousRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 6));
-    }
-}
-
-void MemberRow::focusInEvent(QFocusEvent* event)
-{
-    QAbstractButton::focusInEvent(event);
-    m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
-    update();
-}
-
-void MemberRow::focusOutEvent(QFocusEvent* event)
-{
-    QAbstractButton::focusOutEvent(event);
-    m_keyboardFocus = false;
-    update();
+        p.fillPath(Shapes::continuousRoundedRect(box, 6), hoverTint());
+    paintFocusRing(p, Shapes::continuousRoundedRect(box.adjusted(1, 1, -1, -1), 6));
 }

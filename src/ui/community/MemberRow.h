@@ -2,7 +2,7 @@
 
 #include "model/ZorvikUser.h"
 
-#include <QAbstractButton>
+#include "ui/kit/PlainButton.h"
 
 class ElidedLabel;
 class UserAvatarView;
@@ -10,7 +10,7 @@ class ZorvikStore;
 
 // One member of the member list: avatar with presence, name in the role colour and the personal
 // status. Clicking it opens the conversation with that member, unless it is the signed-in user.
-class MemberRow : public QAbstractButton
+class MemberRow : public PlainButton
 {
     Q_OBJECT
 public:
@@ -25,8 +25,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void open();
@@ -37,5 +35,4 @@ private:
     UserAvatarView* m_avatar;
     ElidedLabel* m_name;
     ElidedLabel* m_status;
-    bool m_keyboardFocus = false;
 };

@@ -194,32 +194,26 @@ void RightPanelColumn::showMembers()
 
 void RightPanelColumn::showPins()
 {
-    const QList<ZorvikMessage>& pins = m_store.pinnedMessages();
-    if (pins == m_pins && !m_pinCards.isEmpty())
-        return;
-    m_pins = pins;
-    const QList<MessageCard*> cards = KeyedWidgets::reuse(
-        m_pinCards, pins, [](const ZorvikMessage& m) { return m.id; },
-        [this](const ZorvikMessage& m) {
-            return new MessageCard(m, MessageCard::pinLook(), m_pinsPage->content());
-        },
-        [](MessageCard* card, const ZorvikMessage& m) { card->setMessage(m); });
-    KeyedWidgets::placeInOrder(m_pinsPage->column(), 0, cards);
+    showCards(m_store.pinnedMessages(), m_pins, m_pinCards, MessageCard::pinLook(), m_pinsPage);
 }
 
 void RightPanelColumn::showResults()
 {
-    const QList<ZorvikMessage>& results = m_store.searchResults();
-    if (results == m_found && !m_resultCards.isEmpty())
+    showCards(m_store.searchResults(), m_found, m_resultCards, MessageCard::searchLook(), m_results);
+}
+
+void RightPanelColumn::showCards(const QList<ZorvikMessage>& messages, QList<ZorvikMessage>& shownMessages,
+                                 QHash<QString, MessageCard*>& cards, const MessageCard::Look& look,
+                                 ScrollColumn* page)
+{
+    if (messages == shownMessages && !cards.isEmpty())
         return;
-    m_found = results;
-    const QList<MessageCard*> cards = KeyedWidgets::reuse(
-        m_resultCards, results, [](const ZorvikMessage& m) { return m.id; },
-        [this](const ZorvikMessage& m) {
-            return new MessageCard(m, MessageCard::searchLook(), m_results->content());
-        },
+    shownMessages = messages;
+    const QList<MessageCard*> order = KeyedWidgets::reuse(
+        cards, messages, [](const ZorvikMessage& m) { return m.id; },
+        [&look, page](const ZorvikMessage& m) { return new MessageCard(m, look, page->content()); },
         [](MessageCard* card, const ZorvikMessage& m) { card->setMessage(m); });
-    KeyedWidgets::placeInOrder(m_results->column(), 0, cards);
+    KeyedWidgets::placeInOrder(page->column(), 0, order);
 }
 
 void RightPanelColumn::search()

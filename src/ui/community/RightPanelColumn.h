@@ -1,13 +1,13 @@
 #pragma once
 
 #include "core/ZorvikStore.h"
+#include "ui/community/MessageCard.h"
 
 #include <QHash>
 #include <QWidget>
 
 class ElidedLabel;
 class MemberRow;
-class MessageCard;
 class PlainField;
 class QLabel;
 class QLineEdit;
@@ -44,6 +44,10 @@ private:
     void showMembers();
     void showPins();
     void showResults();
+    // Pins and search results: a card per message, kept by id; nothing changes while the list is the
+    // same.
+    void showCards(const QList<ZorvikMessage>& messages, QList<ZorvikMessage>& shownMessages,
+                   QHash<QString, MessageCard*>& cards, const MessageCard::Look& look, ScrollColumn* page);
     void search();
     template <typename Card> QList<Card*> shown(const QVBoxLayout* column) const;
 

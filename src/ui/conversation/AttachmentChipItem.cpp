@@ -2,8 +2,8 @@
 
 #include "ui/kit/SymbolView.h"
 
-#include "ui/conversation/SymbolButton.h"
 #include "ui/kit/Shapes.h"
+#include "ui/kit/SymbolButton.h"
 #include "ui/style/PlainToolTip.h"
 #include "ui/style/WidgetTheme.h"
 #include "ui/style/ZorvikFont.h"

@@ -4,7 +4,7 @@
 #include "ui/kit/ElidedLabel.h"
 #include "ui/kit/SymbolView.h"
 
-#include "ui/conversation/SymbolButton.h"
+#include "ui/kit/SymbolButton.h"
 #include "ui/style/WidgetTheme.h"
 #include "ui/style/ZorvikFont.h"
 #include "ui/style/ZorvikIcons.h"

@@ -1,9 +1,9 @@
 #include "ui/conversation/ComposerZoneView.h"
 
 #include "ui/conversation/AttachmentChipItem.h"
-#include "ui/conversation/SymbolButton.h"
 #include "ui/kit/ElidedLabel.h"
-#include "ui/kit/Shapes.h"
+#include "ui/kit/PlainField.h"
+#include "ui/kit/SymbolButton.h"
 #include "ui/style/WidgetTheme.h"
 #include "ui/style/ZorvikFont.h"
 #include "ui/style/ZorvikPalette.h"
@@ -18,40 +18,17 @@
 #include <QVBoxLayout>
 #include <limits>
 
-namespace {
-
-// The input row's plate: a rounded, outlined field in the raised background colour.
-class InputPlate : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const ZorvikTheme theme = widgetTheme(this);
-        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        Shapes::fillContinuousRoundedRect(painter, box, 11, theme.bgElevated());
-        painter.setPen(QPen(theme.border(), 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPath(Shapes::continuousRoundedRect(box, 11));
-    }
-};
-
-} // namespace
-
 ComposerZoneView::ComposerZoneView(ZorvikStore& store, QWidget* parent)
     : QWidget(parent), m_store(store), m_typing(new ElidedLabel(0, this)), m_banner(new QWidget(this)),
       m_bannerText(new ElidedLabel(0, m_banner)),
       m_bannerClose(new SymbolButton(QString(), 12, QString(), m_banner)), m_chipStrip(new QScrollArea(this)),
-      m_chipRow(new QWidget), m_chipLayout(new QHBoxLayout(m_chipRow)), m_inputRow(new InputPlate(this)),
+      m_chipRow(new QWidget), m_chipLayout(new QHBoxLayout(m_chipRow)),
+      m_inputRow(new PlainField(QStringLiteral("Nachricht schreiben …"), QMargins(12, 8, 12, 8), 11, this)),
       m_attach(new SymbolButton(QStringLiteral("plus.circle.fill"), 18, QStringLiteral("Datei anhängen"),
                                 m_inputRow)),
       m_poll(
           new SymbolButton(QStringLiteral("chart.bar.xaxis"), 15, QStringLiteral("Abstimmung"), m_inputRow)),
-      m_field(new QLineEdit(m_inputRow)),
+      m_field(m_inputRow->lineEdit()),
       m_send(new SymbolButton(QStringLiteral("paperplane.fill"), 14, QStringLiteral("Senden"), m_inputRow)),
       m_chooseFiles([](QWidget* parent) {
           return QFileDialog::getOpenFileNames(parent, QStringLiteral("Datei anhängen"));
@@ -90,8 +67,8 @@ ComposerZoneView::ComposerZoneView(ZorvikStore& store, QWidget* parent)
     outer->setContentsMargins(14, 0, 14, 12);
     outer->addWidget(m_inputRow);
     stack->addLayout(outer);
-    auto* input = new QHBoxLayout(m_inputRow);
-    input->setContentsMargins(12, 8, 12, 8);
+    m_inputRow->setOutlined(true);
+    QHBoxLayout* input = m_inputRow->row();
     input->setSpacing(9);
     m_field->setFrame(false);
     // QLineEdit cuts at 32767 characters by default; a long paste or edited message must stay whole.
@@ -101,9 +78,8 @@ ComposerZoneView::ComposerZoneView(ZorvikStore& store, QWidget* parent)
     m_field->setAccessibleName(m_field->placeholderText());
     m_field->setAttribute(Qt::WA_MacShowFocusRect, false);
     m_send->setCircleColor(QColor());
-    input->addWidget(m_attach);
-    input->addWidget(m_poll);
-    input->addWidget(m_field, 1);
+    input->insertWidget(0, m_attach);
+    input->insertWidget(1, m_poll);
     input->addWidget(m_send);
 
     connect(m_field, &QLineEdit::textEdited, this,

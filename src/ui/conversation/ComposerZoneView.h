@@ -7,6 +7,7 @@
 #include <functional>
 
 class QHBoxLayout;
+class PlainField;
 class QLineEdit;
 class QScrollArea;
 class SymbolButton;
@@ -58,7 +59,7 @@ private:
     QScrollArea* m_chipStrip;
     QWidget* m_chipRow;
     QHBoxLayout* m_chipLayout;
-    QWidget* m_inputRow;
+    PlainField* m_inputRow;
     SymbolButton* m_attach;
     SymbolButton* m_poll;
     QLineEdit* m_field;

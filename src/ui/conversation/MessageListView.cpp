@@ -4,6 +4,7 @@
 #include "ui/conversation/MessageRowNativeView.h"
 #include "ui/conversation/RowImageCache.h"
 #include "ui/conversation/RowPainter.h"
+#include "ui/kit/SlimScrollBar.h"
 #include "ui/style/WidgetTheme.h"
 
 #include <QPainter>
@@ -46,7 +47,7 @@ MessageListView::MessageListView(ZorvikStore& store, QWidget* parent)
             m_store.loadMessages(*channelId, true);
     });
 
-    styleScrollBar();
+    setVerticalScrollBar(new SlimScrollBar(this));
     m_scrollAnimation->setDuration(160);
     m_scrollAnimation->setEasingCurve(QEasingCurve::OutCubic);
     connect(m_scrollAnimation, &QVariantAnimation::valueChanged, this,
@@ -256,28 +257,11 @@ void MessageListView::placeOlderButton()
                         margin + 6 - int(qRound(m_scrollY)));
 }
 
-void MessageListView::styleScrollBar()
-{
-    // A slim bar in the theme's colours instead of the platform's bevelled one.
-    const ZorvikTheme theme = widgetTheme(this);
-    QColor handle = theme.textSecondary();
-    handle.setAlphaF(0.45f);
-    verticalScrollBar()->setStyleSheet(
-        QStringLiteral(
-            "QScrollBar:vertical { background: transparent; width: 10px; margin: 0; }"
-            "QScrollBar::handle:vertical { background: %1; border-radius: 3px; min-height: 32px;"
-            " margin: 2px 2px 2px 2px; }"
-            "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-            "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
-            .arg(handle.name(QColor::HexArgb)));
-}
-
 void MessageListView::changeEvent(QEvent* event)
 {
     QAbstractScrollArea::changeEvent(event);
     if (event->type() == QEvent::PaletteChange) {
         m_rowPictures.clear();
-        styleScrollBar();
     }
 }
 

@@ -115,7 +115,6 @@ private:
     void setScrollY(double y);
     void syncScrollBar();
     void placeOlderButton();
-    void styleScrollBar();
     void dropFarLayouts(qsizetype first, qsizetype last);
 
     void buildRows(const QList<ZorvikMessage>& messages);

@@ -5,6 +5,7 @@
 #include "ui/conversation/RowImageCache.h"
 #include "ui/kit/Shapes.h"
 #include "ui/kit/UserAvatarView.h"
+#include "ui/style/WidgetTheme.h"
 #include "ui/style/ZorvikIcons.h"
 
 #include <QHash>
@@ -12,12 +13,6 @@
 #include <QPainterPath>
 
 namespace {
-
-QColor withAlpha(QColor color, qreal alpha)
-{
-    color.setAlphaF(float(alpha));
-    return color;
-}
 
 // Hover feedback on a clickable area: a faint wash of the text colour over it.
 QColor hoverWash(const ZorvikTheme& theme)

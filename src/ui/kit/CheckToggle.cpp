@@ -1,9 +1,11 @@
 #include "ui/kit/CheckToggle.h"
 
+#include "ui/kit/FocusRing.h"
 #include "ui/kit/Shapes.h"
 #include "ui/style/WidgetTheme.h"
 #include "ui/style/ZorvikFont.h"
 
+#include <QFocusEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -14,12 +16,6 @@ constexpr int gap = 8;
 // Room around the box for the keyboard focus ring.
 constexpr int ringSpace = 2;
 constexpr qreal boxRadius = 4.5;
-
-QColor withAlpha(QColor color, qreal alpha)
-{
-    color.setAlphaF(alpha);
-    return color;
-}
 
 } // namespace
 
@@ -71,14 +67,24 @@ void CheckToggle::paintEvent(QPaintEvent*)
         p.setPen(QPen(withAlpha(theme.textPrimary(), theme.isLight() ? 0.35 : 0.38), 1));
         p.drawPath(shape);
     }
-    if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
-        p.setPen(QPen(withAlpha(highlight, 0.8), 2));
-        p.setBrush(Qt::NoBrush);
-        p.drawPath(Shapes::continuousRoundedRect(square.adjusted(-1.5, -1.5, 1.5, 1.5), boxRadius + 1.5));
-    }
+    if (m_keyboardFocus && hasFocus())
+        FocusRing::paint(
+            p, this, Shapes::continuousRoundedRect(square.adjusted(-1.5, -1.5, 1.5, 1.5), boxRadius + 1.5));
 
     p.setPen(theme.textPrimary());
     p.setFont(font());
     const QRect label = rect().adjusted(ringSpace + box + gap, 0, 0, 0);
     p.drawText(label, Qt::AlignLeft | Qt::AlignVCenter, text());
+}
+
+void CheckToggle::focusInEvent(QFocusEvent* event)
+{
+    FocusRing::follow(m_keyboardFocus, event);
+    QCheckBox::focusInEvent(event);
+}
+
+void CheckToggle::focusOutEvent(QFocusEvent* event)
+{
+    FocusRing::follow(m_keyboardFocus, event);
+    QCheckBox::focusOutEvent(event);
 }

@@ -1,13 +1,16 @@
 #include "ui/kit/ChoicePicker.h"
 
 #include "ui/kit/ChoicePickerAccessible.h"
+#include "ui/kit/FocusRing.h"
 #include "ui/kit/OutlinedPlate.h"
+#include "ui/kit/Shapes.h"
 #include "ui/style/WidgetTheme.h"
 #include "ui/style/ZorvikFont.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyle>
@@ -74,13 +77,9 @@ void ChoicePicker::paintEvent(QPaintEvent*)
     const bool hovered = isEnabled() && underMouse();
     paintOutlinedPlate(p, rect(), plateRadius, hovered ? theme.bgSidebar().lighter(112) : theme.bgSidebar(),
                        theme.border());
-    if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
-        QColor ring = theme.accent();
-        ring.setAlphaF(0.8);
-        p.setPen(QPen(ring, 2));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), plateRadius - 1, plateRadius - 1);
-    }
+    if (m_keyboardFocus && hasFocus())
+        FocusRing::paint(
+            p, this, Shapes::continuousRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), plateRadius - 1));
 
     const QRect chevronBox(width() - textInset - chevronWidth, 0, chevronWidth, height());
     const QPointF mid = QRectF(chevronBox).center();
@@ -102,4 +101,16 @@ void ChoicePicker::applyPalette()
 {
     // The list lives in a popup window of its own, which palettes do not reach by inheritance.
     view()->window()->setPalette(palette());
+}
+
+void ChoicePicker::focusInEvent(QFocusEvent* event)
+{
+    FocusRing::follow(m_keyboardFocus, event);
+    QComboBox::focusInEvent(event);
+}
+
+void ChoicePicker::focusOutEvent(QFocusEvent* event)
+{
+    FocusRing::follow(m_keyboardFocus, event);
+    QComboBox::focusOutEvent(event);
 }

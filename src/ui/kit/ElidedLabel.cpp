@@ -65,10 +65,14 @@ int ElidedLabel::heightForWidth(int width) const
 
 QSize ElidedLabel::sizeHint() const
 {
-    // Asks for the whole text on one line; a narrower place cuts or wraps it.
+    // Asks for the whole text on one line; a narrower place cuts or wraps it. Without a line limit, a
+    // long text asks for a block of moderate width instead, as a wrapping QLabel does.
     const QMargins margins = contentsMargins();
     const QFontMetrics metrics(font());
-    const int width = metrics.horizontalAdvance(text()) + 1 + margins.left() + margins.right();
+    int textWidth = metrics.horizontalAdvance(text()) + 1;
+    if (m_maxLines == 0)
+        textWidth = qMin(textWidth, metrics.averageCharWidth() * 40);
+    const int width = textWidth + margins.left() + margins.right();
     return {width, hasHeightForWidth() ? heightForWidth(width)
                                        : metrics.height() + margins.top() + margins.bottom()};
 }

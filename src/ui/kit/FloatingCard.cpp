@@ -1,5 +1,6 @@
 #include "ui/kit/FloatingCard.h"
 
+#include "ui/kit/Shapes.h"
 #include "ui/style/WidgetTheme.h"
 
 #include <QPainter>
@@ -82,7 +83,8 @@ const QImage& FloatingCard::shadow()
         painter.scale(ratio, ratio);
         painter.setPen(Qt::NoPen);
         painter.setBrush(Qt::black);
-        painter.drawRoundedRect(cardRect().translated(0, m_look.shadowOffsetY), radius(), radius());
+        painter.drawPath(
+            Shapes::continuousRoundedRect(cardRect().translated(0, m_look.shadowOffsetY), radius()));
     }
     const int r = qMax(1, qRound(boxRadius(m_look.shadowBlur) * ratio));
     for (int pass = 0; pass < 3; ++pass) {
@@ -104,12 +106,10 @@ void FloatingCard::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.drawImage(QPointF(0, 0), shadow());
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF card = cardRect();
-    painter.setPen(Qt::NoPen);
+    const QPainterPath card = Shapes::continuousRoundedRect(cardRect(), radius());
     const ZorvikTheme theme = widgetTheme(this);
-    painter.setBrush(theme.bgElevated());
-    painter.drawRoundedRect(card, radius(), radius());
+    painter.fillPath(card, theme.bgElevated());
     painter.setPen(QPen(theme.border(), 1));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(card, radius(), radius());
+    painter.drawPath(card);
 }

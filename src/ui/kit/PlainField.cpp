@@ -10,7 +10,7 @@
 
 PlainField::PlainField(const QString& placeholder, const QMargins& padding, qreal cornerRadius,
                        QWidget* parent)
-    : QWidget(parent), m_edit(new QLineEdit(this)), m_radius(cornerRadius)
+    : QWidget(parent), m_edit(new QLineEdit(this)), m_row(new QHBoxLayout(this)), m_radius(cornerRadius)
 {
     m_edit->setFrame(false);
     m_edit->setPlaceholderText(placeholder);
@@ -26,10 +26,15 @@ PlainField::PlainField(const QString& placeholder, const QMargins& padding, qrea
     setCursor(Qt::IBeamCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(padding);
-    row->setSpacing(0);
-    row->addWidget(m_edit);
+    m_row->setContentsMargins(padding);
+    m_row->setSpacing(0);
+    m_row->addWidget(m_edit, 1);
+}
+
+void PlainField::setOutlined(bool outlined)
+{
+    m_outlined = outlined;
+    update();
 }
 
 bool PlainField::eventFilter(QObject* watched, QEvent* event)
@@ -48,10 +53,11 @@ void PlainField::paintEvent(QPaintEvent*)
     const QRectF plate = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const QPainterPath shape = Shapes::continuousRoundedRect(plate, m_radius);
     p.fillPath(shape, theme.bgElevated());
-    if (m_edit->hasFocus()) {
-        QColor ring = theme.accent();
-        ring.setAlphaF(0.7f);
-        p.setPen(QPen(ring, 1));
+    if (m_outlined) {
+        p.setPen(QPen(theme.border(), 1));
+        p.drawPath(shape);
+    } else if (m_edit->hasFocus()) {
+        p.setPen(QPen(withAlpha(theme.accent(), 0.7), 1));
         p.drawPath(shape);
     }
 }

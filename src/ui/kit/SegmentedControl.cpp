@@ -1,5 +1,6 @@
 #include "ui/kit/SegmentedControl.h"
 
+#include "ui/kit/PlainButton.h"
 #include "ui/kit/Shapes.h"
 #include "ui/style/WidgetTheme.h"
 #include "ui/style/ZorvikFont.h"
@@ -15,37 +16,44 @@ constexpr qreal trackRadius = 7;
 constexpr qreal segmentRadius = 5.5;
 constexpr int padX = 14;
 constexpr int padY = 4;
+// The tabs look: filled tabs side by side, the chosen one in the accent colour.
+constexpr int tabSpacing = 6;
+constexpr int tabPadY = 6;
+constexpr qreal tabRadius = 7;
 
-QColor withAlpha(QColor color, qreal alpha)
-{
-    color.setAlphaF(alpha);
-    return color;
-}
-
-// One choice; the control draws the track behind it.
-class Segment : public QAbstractButton
+// One choice; the track look has the control draw the track behind it.
+class Segment : public PlainButton
 {
 public:
-    Segment(const QString& title, QWidget* parent) : QAbstractButton(parent)
+    Segment(const QString& title, SegmentedControl::Look look, QWidget* parent)
+        : PlainButton(parent), m_look(look)
     {
         setText(title);
         setCheckable(true);
         setAutoExclusive(true);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
-        setAttribute(Qt::WA_Hover);
+        // Tabs leave the focus in the field being typed in when clicked.
+        if (look == SegmentedControl::Look::track)
+            setFocusPolicy(Qt::StrongFocus);
         setFont(ZorvikFont::system(12.5, QFont::DemiBold));
+        if (look == SegmentedControl::Look::tabs)
+            setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
 
     QSize sizeHint() const override
     {
         const QFontMetrics metrics(font());
-        return {metrics.horizontalAdvance(text()) + 2 * padX, metrics.height() + 2 * padY};
+        const int vertical = m_look == SegmentedControl::Look::tabs ? tabPadY : padY;
+        return {metrics.horizontalAdvance(text()) + 2 * padX, metrics.height() + 2 * vertical};
     }
+    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
+        if (m_look == SegmentedControl::Look::tabs) {
+            paintTab();
+            return;
+        }
         const ZorvikTheme theme = widgetTheme(this);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
@@ -55,36 +63,57 @@ protected:
             p.fillPath(shape, theme.isLight() ? QColor(Qt::white) : withAlpha(theme.textPrimary(), 0.17));
             p.setPen(QPen(theme.isLight() ? withAlpha(Qt::black, 0.12) : withAlpha(Qt::white, 0.10), 1));
             p.drawPath(shape);
-        } else if (underMouse() || isDown()) {
-            Shapes::fillContinuousRoundedRect(p, face, segmentRadius,
-                                              withAlpha(theme.textPrimary(), isDown() ? 0.12 : 0.06));
+        } else if (isHovered() || isDown()) {
+            Shapes::fillContinuousRoundedRect(p, face, segmentRadius, hoverTint());
         }
-        if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
-            p.setPen(QPen(withAlpha(theme.accent(), 0.8), 2));
-            p.setBrush(Qt::NoBrush);
-            p.drawPath(Shapes::continuousRoundedRect(face.adjusted(0.5, 0.5, -0.5, -0.5), segmentRadius));
-        }
+        paintFocusRing(p, Shapes::continuousRoundedRect(face.adjusted(0.5, 0.5, -0.5, -0.5), segmentRadius));
         p.setPen(isChecked() ? theme.textPrimary() : theme.textSecondary());
         p.setFont(font());
         p.drawText(rect(), Qt::AlignCenter, text());
     }
+
+private:
+    void paintTab()
+    {
+        const ZorvikTheme theme = widgetTheme(this);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QPainterPath shape = Shapes::continuousRoundedRect(QRectF(rect()), tabRadius);
+        p.fillPath(shape, isChecked() ? theme.accent() : theme.bgSidebar());
+        if (isHovered() || isDown())
+            p.fillPath(shape, hoverTint());
+        const QColor ink = isChecked() ? QColor(Qt::white) : theme.textSecondary();
+        paintFocusRing(p, Shapes::continuousRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), tabRadius),
+                       isChecked() ? ink : QColor());
+        p.setPen(ink);
+        p.setFont(font());
+        p.drawText(rect(), Qt::AlignCenter, text());
+    }
+
+    SegmentedControl::Look m_look;
 };
 
 } // namespace
 
-SegmentedControl::SegmentedControl(QWidget* parent) : QWidget(parent)
+SegmentedControl::SegmentedControl(QWidget* parent, Look look) : QWidget(parent), m_look(look)
 {
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(inset, inset, inset, inset);
-    row->setSpacing(inset);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    if (look == Look::tabs) {
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(tabSpacing);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    } else {
+        row->setContentsMargins(inset, inset, inset, inset);
+        row->setSpacing(inset);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
 }
 
 void SegmentedControl::addSegment(const QString& title, const QString& tag)
 {
-    auto* button = new Segment(title, this);
+    auto* button = new Segment(title, m_look, this);
     button->setChecked(m_segments.isEmpty());
-    static_cast<QHBoxLayout*>(layout())->addWidget(button, 1);
+    static_cast<QHBoxLayout*>(layout())->addWidget(button, m_look == Look::track ? 1 : 0);
     m_segments.append({button, tag});
     connect(button, &QAbstractButton::toggled, this, [this, tag](bool checked) {
         if (checked)
@@ -118,6 +147,8 @@ QAbstractButton* SegmentedControl::segment(const QString& tag) const
 
 void SegmentedControl::paintEvent(QPaintEvent*)
 {
+    if (m_look == Look::tabs)
+        return;
     const ZorvikTheme theme = widgetTheme(this);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);

@@ -8,12 +8,19 @@ class QAbstractButton;
 
 // Mutually exclusive choices in one rounded track, the chosen one raised. Each segment is a
 // checkable button of its own, so Tab and the arrow keys reach it and its checked state is exposed.
-// A segment carries a tag, which is what the owner stores; the title is only shown.
+// A segment carries a tag, which is what the owner stores; the title is only shown. Acting on the
+// checked state (not on clicks), it follows the keyboard and a screen reader's "toggle" alike.
 class SegmentedControl : public QWidget
 {
     Q_OBJECT
 public:
-    explicit SegmentedControl(QWidget* parent = nullptr);
+    enum class Look
+    {
+        track, // one rounded track, the chosen segment raised in it
+        tabs,  // separate filled tabs, the chosen one in the accent colour
+    };
+
+    explicit SegmentedControl(QWidget* parent = nullptr, Look look = Look::track);
 
     // The first segment added is chosen until another one is.
     void addSegment(const QString& title, const QString& tag);
@@ -33,5 +40,6 @@ private:
         QAbstractButton* button;
         QString tag;
     };
+    Look m_look;
     QList<Entry> m_segments;
 };

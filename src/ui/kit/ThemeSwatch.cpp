@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <QPainterPath>
 
 namespace {
 
@@ -15,12 +16,9 @@ constexpr int side = int(dotDiameter + ringWidth) + 4;
 } // namespace
 
 ThemeSwatch::ThemeSwatch(ZorvikTheme swatchTheme, QWidget* parent)
-    : QAbstractButton(parent), m_swatchTheme(swatchTheme)
+    : PlainButton(parent), m_swatchTheme(swatchTheme)
 {
     setCheckable(true);
-    // Reachable by Tab; a mouse click leaves the focus where it was.
-    setFocusPolicy(Qt::TabFocus);
-    setCursor(Qt::PointingHandCursor);
     setFixedSize(side, side);
     setAccessibleName(swatchTheme.title());
     setChecked(widgetTheme(this) == m_swatchTheme);
@@ -33,9 +31,10 @@ QSize ThemeSwatch::sizeHint() const
 
 void ThemeSwatch::changeEvent(QEvent* event)
 {
-    QAbstractButton::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        setChecked(widgetTheme(this) == m_swatchTheme);
+    PlainButton::changeEvent(event);
+    // In the owner's exclusive group, checking the swatch of the theme in use unchecks the others.
+    if (event->type() == QEvent::PaletteChange && widgetTheme(this) == m_swatchTheme)
+        setChecked(true);
 }
 
 void ThemeSwatch::paintEvent(QPaintEvent*)
@@ -53,11 +52,7 @@ void ThemeSwatch::paintEvent(QPaintEvent*)
         p.setPen(QPen(current.textPrimary(), ringWidth));
         p.drawEllipse(centre, r, r);
     }
-    if (hasFocus()) {
-        QColor focus = current.accent();
-        focus.setAlphaF(0.6);
-        p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(focus, 1.5));
-        p.drawEllipse(centre, r + 3, r + 3);
-    }
+    QPainterPath ring;
+    ring.addEllipse(centre, r + 3, r + 3);
+    paintFocusRing(p, ring);
 }

@@ -2,12 +2,13 @@
 
 #include "model/ZorvikTheme.h"
 
-#include <QAbstractButton>
+#include "ui/kit/PlainButton.h"
 
-// A theme's accent as a small dot; a ring marks the theme in use. Clicking it chooses that theme.
-// It is checked while its theme is the one the widget is drawn in, so screen readers and keyboard
-// users see which one is chosen.
-class ThemeSwatch : public QAbstractButton
+// A theme's accent as a small dot; a ring marks the theme in use. It is checked while its theme is the
+// one the widget is drawn in, so screen readers and keyboard users see which one is chosen; checking it
+// (a click, Space, a screen reader's toggle) is choosing it: the owner puts the swatches in one
+// exclusive button group, so the checked one cannot be unchecked, and acts on toggled().
+class ThemeSwatch : public PlainButton
 {
     Q_OBJECT
 public:
@@ -21,8 +22,6 @@ public:
 protected:
     void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    // The checked state follows the theme only; a click chooses, it does not toggle.
-    void nextCheckState() override {}
 
 private:
     ZorvikTheme m_swatchTheme;

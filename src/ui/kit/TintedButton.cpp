@@ -4,8 +4,7 @@
 #include "ui/style/WidgetTheme.h"
 #include "ui/style/ZorvikIcons.h"
 
-#include <QEnterEvent>
-#include <QFocusEvent>
+#include <QEvent>
 #include <QPainter>
 #include <QtMath>
 
@@ -13,22 +12,12 @@ namespace {
 
 constexpr int symbolGap = 6;
 
-QColor withAlpha(QColor color, qreal alpha)
-{
-    color.setAlphaF(float(color.alphaF() * alpha));
-    return color;
-}
-
 } // namespace
 
 TintedButton::TintedButton(const QString& title, Style style, QWidget* parent)
-    : QAbstractButton(parent), m_style(style)
+    : PlainButton(parent), m_style(style)
 {
     setText(title);
-    setCursor(Qt::PointingHandCursor);
-    // Tab reaches it; a click leaves the focus where it was (a field keeps its caret).
-    setFocusPolicy(Qt::TabFocus);
-    setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
@@ -152,13 +141,13 @@ void TintedButton::paintEvent(QPaintEvent*)
     const QRectF box = QRectF(rect());
     QColor fill = fillColor();
     const ZorvikTheme theme = widgetTheme(this);
-    const bool hot = isEnabled() && (m_hovered || isDown());
+    const bool hot = isEnabled() && (isHovered() || isDown());
     if (hot) {
         // Tinted fills darken a little; faint and empty ones gain a trace of the text colour.
         if (m_style == Style::prominent)
             fill = fill.darker(isDown() ? 125 : 112);
         else if (m_style == Style::plain && !m_selected)
-            fill = withAlpha(theme.textPrimary(), isDown() ? 0.12 : 0.07);
+            fill = hoverTint();
         else
             fill = fill.lighter(theme.isLight() ? 96 : (isDown() ? 135 : 118));
     }
@@ -167,12 +156,9 @@ void TintedButton::paintEvent(QPaintEvent*)
         p.setPen(QPen(theme.border(), 1));
         p.drawPath(Shapes::continuousRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), m_radius));
     }
-    if (m_keyboardFocus && hasFocus()) {
-        // On a tinted fill the accent would vanish; a light ring inside the edge shows there.
-        const QColor ring = m_style == Style::prominent ? QColor(255, 255, 255, 220) : theme.accent();
-        p.setPen(QPen(ring, 2));
-        p.drawPath(Shapes::continuousRoundedRect(box.adjusted(1, 1, -1, -1), m_radius));
-    }
+    // On a tinted fill the accent would vanish; a light ring inside the edge shows there.
+    paintFocusRing(p, Shapes::continuousRoundedRect(box.adjusted(1, 1, -1, -1), m_radius),
+                   m_style == Style::prominent ? QColor(255, 255, 255, 220) : QColor());
 
     // Symbol and title sit centred as one group.
     const QFontMetricsF metrics(font());
@@ -201,39 +187,9 @@ void TintedButton::paintEvent(QPaintEvent*)
                fits ? text() : metrics.elidedText(text(), Qt::ElideRight, textBox.width()));
 }
 
-void TintedButton::enterEvent(QEnterEvent* event)
-{
-    QAbstractButton::enterEvent(event);
-    m_hovered = true;
-    update();
-}
-
-void TintedButton::leaveEvent(QEvent* event)
-{
-    QAbstractButton::leaveEvent(event);
-    m_hovered = false;
-    update();
-}
-
-void TintedButton::focusInEvent(QFocusEvent* event)
-{
-    QAbstractButton::focusInEvent(event);
-    // A click focuses too; the ring is for the keyboard only.
-    m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason ||
-                      event->reason() == Qt::ShortcutFocusReason;
-    update();
-}
-
-void TintedButton::focusOutEvent(QFocusEvent* event)
-{
-    QAbstractButton::focusOutEvent(event);
-    m_keyboardFocus = false;
-    update();
-}
-
 void TintedButton::changeEvent(QEvent* event)
 {
-    QAbstractButton::changeEvent(event);
+    PlainButton::changeEvent(event);
     if (event->type() == QEvent::FontChange)
         updateGeometry();
     if (event->type() == QEvent::EnabledChange || event->type() == QEvent::PaletteChange)

@@ -1,13 +1,14 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "ui/kit/PlainButton.h"
+
 #include <QColor>
 #include <QMargins>
 
 // A flat rounded button drawn from the theme: filled with a tint (white text), a faint bordered fill,
 // the elevated colour, or nothing (a tab that fills when selected). An optional symbol goes before
-// the title. Pointer cursor, hover feedback and a focus ring for keyboard focus.
-class TintedButton : public QAbstractButton
+// the title. A member of the PlainButton family: its hover feedback and focus ring.
+class TintedButton : public PlainButton
 {
     Q_OBJECT
 public:
@@ -50,10 +51,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -64,8 +61,6 @@ private:
     QColor m_tint;
     QColor m_textColor;
     bool m_selected = false;
-    bool m_hovered = false;
-    bool m_keyboardFocus = false;
     bool m_menuIndicator = false;
     QString m_symbol;
     QMargins m_padding{12, 5, 12, 5};

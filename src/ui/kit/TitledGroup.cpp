@@ -1,6 +1,6 @@
 #include "ui/kit/TitledGroup.h"
 
-#include "ui/kit/Shapes.h"
+#include "ui/kit/OutlinedPlate.h"
 #include "ui/style/WidgetTheme.h"
 #include "ui/style/ZorvikFont.h"
 #include "ui/style/ZorvikPalette.h"
@@ -17,28 +17,27 @@ constexpr qreal plateRadius = 9;
 class Plate : public QWidget
 {
 public:
-    using QWidget::QWidget;
+    Plate(TitledGroup::Fill fill, QWidget* parent) : QWidget(parent), m_fill(fill) {}
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
         const ZorvikTheme theme = widgetTheme(this);
+        const QColor fill = m_fill == TitledGroup::Fill::sidebar
+                                ? theme.bgSidebar()
+                                : withAlpha(theme.textPrimary(), theme.isLight() ? 0.035 : 0.04);
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QPainterPath shape =
-            Shapes::continuousRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), plateRadius);
-        QColor fill = theme.textPrimary();
-        fill.setAlphaF(theme.isLight() ? 0.035 : 0.04);
-        p.fillPath(shape, fill);
-        p.setPen(QPen(theme.border(), 1));
-        p.drawPath(shape);
+        paintOutlinedPlate(p, rect(), plateRadius, fill, theme.border());
     }
+
+private:
+    TitledGroup::Fill m_fill;
 };
 
 } // namespace
 
-TitledGroup::TitledGroup(const QString& title, QWidget* parent)
-    : QWidget(parent), m_title(new QLabel(title, this)), m_plate(new Plate(this))
+TitledGroup::TitledGroup(const QString& title, QWidget* parent, Fill fill)
+    : QWidget(parent), m_title(new QLabel(title, this)), m_plate(new Plate(fill, this))
 {
     m_title->setTextFormat(Qt::PlainText);
     m_title->setFont(ZorvikFont::system(12, QFont::DemiBold));

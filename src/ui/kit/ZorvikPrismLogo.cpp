@@ -1,5 +1,7 @@
 #include "ui/kit/ZorvikPrismLogo.h"
 
+#include "ui/kit/Shapes.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QtMath>
@@ -32,7 +34,7 @@ void ZorvikPrismLogo::paintLogo(QPainter& painter, const QRectF& frame, const QC
     QColor plate = accent;
     plate.setAlphaF(accent.alphaF() * 0.16);
     painter.setBrush(plate);
-    painter.drawRoundedRect(frame, radius, radius);
+    painter.drawPath(Shapes::continuousRoundedRect(frame, radius));
 
     const auto at = [&frame](qreal x, qreal y) {
         return QPointF(frame.left() + x * frame.width(), frame.top() + y * frame.height());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/navigation/PlainButton.h"
+#include "ui/kit/PlainButton.h"
 
 // The clickable line of a channel: its symbol, name and unread count.
 class ChannelRowButton : public PlainButton

@@ -1,5 +1,6 @@
 #include "ui/navigation/ChannelTreeView.h"
 
+#include "ui/kit/KeyedWidgets.h"
 #include "ui/navigation/ChannelRowItem.h"
 #include "ui/navigation/SectionHeader.h"
 
@@ -48,63 +49,51 @@ void ChannelTreeView::rebuildStructure(const ZorvikServer& server)
     m_channels = server.channels;
     m_categories = server.categories;
 
-    QHash<QString, ChannelRowItem*> rows;
-    QHash<QString, SectionHeader*> headers;
-    QList<QWidget*> order;
-    const auto addRow = [&](const ZorvikChannel& ch) {
-        if (rows.contains(ch.id))
-            return; // a channel listed twice is shown once
-        ChannelRowItem* row = m_rows.take(ch.id);
-        if (row)
-            row->setChannel(ch);
-        else
-            row = new ChannelRowItem(m_store, ch, content());
-        rows.insert(ch.id, row);
-        order.append(row);
-    };
-
-    for (const ZorvikChannel& ch : server.channels) {
-        if (hasNoCategory(ch))
-            addRow(ch);
-    }
-    for (const ZorvikCategory& category : server.categories) {
-        if (headers.contains(category.id))
-            continue;
-        const QString title = category.name.toUpper();
-        SectionHeader* header = m_headers.take(category.id);
-        if (header)
-            header->setText(title);
-        else
-            header = new SectionHeader(title, content());
-        headers.insert(category.id, header);
-        order.append(header);
+    // The tree: the channels without a category, then each category's header and its channels.
+    const auto walk = [&server](const auto& onHeader, const auto& onChannel) {
         for (const ZorvikChannel& ch : server.channels) {
-            if (!hasNoCategory(ch) && *ch.category_id == category.id)
-                addRow(ch);
+            if (hasNoCategory(ch))
+                onChannel(ch);
         }
-    }
+        for (const ZorvikCategory& category : server.categories) {
+            onHeader(category);
+            for (const ZorvikChannel& ch : server.channels) {
+                if (!hasNoCategory(ch) && *ch.category_id == category.id)
+                    onChannel(ch);
+            }
+        }
+    };
+    QList<ZorvikChannel> channels;
+    walk([](const ZorvikCategory&) {}, [&channels](const ZorvikChannel& ch) { channels.append(ch); });
+    KeyedWidgets::reuse(
+        m_rows, channels, [](const ZorvikChannel& ch) { return ch.id; },
+        [this](const ZorvikChannel& ch) { return new ChannelRowItem(m_store, ch, content()); },
+        [](ChannelRowItem* row, const ZorvikChannel& ch) { row->setChannel(ch); });
+    KeyedWidgets::reuse(
+        m_headers, server.categories, [](const ZorvikCategory& category) { return category.id; },
+        [this](const ZorvikCategory& category) {
+            return new SectionHeader(category.name.toUpper(), content());
+        },
+        [](SectionHeader* header, const ZorvikCategory& category) {
+            header->setText(category.name.toUpper());
+        });
 
-    if (order != m_order) {
-        for (QWidget* entry : std::as_const(m_order))
-            column()->removeWidget(entry);
-        m_order = std::move(order);
-        // Before the closing stretch, in tree order.
-        for (qsizetype i = 0; i < m_order.size(); ++i) {
-            column()->insertWidget(int(i), m_order[i]);
-            m_order[i]->show();
+    // A channel or category listed twice is shown once, where it first appears.
+    QList<QWidget*> order;
+    QSet<QWidget*> placed;
+    const auto place = [&order, &placed](QWidget* entry) {
+        if (!placed.contains(entry)) {
+            placed.insert(entry);
+            order.append(entry);
         }
+    };
+    walk([&](const ZorvikCategory& category) { place(m_headers.value(category.id)); },
+         [&](const ZorvikChannel& ch) { place(m_rows.value(ch.id)); });
+    if (order != m_order) {
+        // Before the closing stretch, in tree order.
+        KeyedWidgets::placeInOrder(column(), 0, order);
+        m_order = std::move(order);
     }
-    // Whatever was not taken over is no longer in the tree.
-    for (QWidget* gone : std::as_const(m_rows)) {
-        gone->hide();
-        gone->deleteLater(); // it may be the one whose click got us here
-    }
-    for (QWidget* gone : std::as_const(m_headers)) {
-        gone->hide();
-        gone->deleteLater(); // it may be the one whose click got us here
-    }
-    m_rows = std::move(rows);
-    m_headers = std::move(headers);
 }
 
 void ChannelTreeView::syncUnread(const ZorvikServer& server)

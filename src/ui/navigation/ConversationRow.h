@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/ZorvikDm.h"
-#include "ui/navigation/PlainButton.h"
+#include "ui/kit/PlainButton.h"
 
 class UserAvatarView;
 

@@ -1,5 +1,6 @@
 #include "ui/navigation/DirectMessageListView.h"
 
+#include "ui/kit/KeyedWidgets.h"
 #include "ui/navigation/ConversationRow.h"
 #include "ui/navigation/FriendsEntryRow.h"
 #include "ui/navigation/SectionHeader.h"
@@ -46,34 +47,17 @@ void DirectMessageListView::syncDms()
 
 void DirectMessageListView::rebuildOrder(const QList<ZorvikDm>& dms)
 {
-    QHash<QString, ConversationRow*> kept;
-    QList<ConversationRow*> order;
-    for (const ZorvikDm& dm : dms) {
-        if (kept.contains(dm.id))
-            continue; // listed twice: shown once, where it first appears
-        ConversationRow* row = m_rows.take(dm.id);
-        if (row) {
-            row->setDm(dm);
-        } else {
-            row = new ConversationRow(dm, content());
+    // A conversation listed twice is shown once, where it first appears.
+    m_shown = KeyedWidgets::reuse(
+        m_rows, dms, [](const ZorvikDm& dm) { return dm.id; },
+        [this](const ZorvikDm& dm) {
+            auto* row = new ConversationRow(dm, content());
             const QString id = dm.id;
             connect(row, &QAbstractButton::clicked, this, [this, id] { selectDm(id); });
-        }
-        kept.insert(dm.id, row);
-        order.append(row);
-    }
-    for (ConversationRow* row : std::as_const(m_shown))
-        column()->removeWidget(row);
-    m_shown = std::move(order);
-    for (qsizetype i = 0; i < m_shown.size(); ++i) {
-        column()->insertWidget(int(i) + fixedEntries, m_shown[i]);
-        m_shown[i]->show();
-    }
-    for (ConversationRow* gone : std::as_const(m_rows)) {
-        gone->hide();
-        gone->deleteLater(); // it may be the one whose click got us here
-    }
-    m_rows = std::move(kept);
+            return row;
+        },
+        [](ConversationRow* row, const ZorvikDm& dm) { row->setDm(dm); });
+    KeyedWidgets::placeInOrder(column(), fixedEntries, m_shown);
 }
 
 void DirectMessageListView::syncSelection()

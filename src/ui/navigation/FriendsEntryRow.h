@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/navigation/PlainButton.h"
+#include "ui/kit/PlainButton.h"
 
 // "Freunde" at the top of the home list; highlighted while the friends hub is shown.
 class FriendsEntryRow : public PlainButton

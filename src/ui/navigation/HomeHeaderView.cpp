@@ -32,8 +32,7 @@ void HomeHeaderView::setOnline(bool online)
 
 QColor HomeHeaderView::dotColor() const
 {
-    // The standard system orange while the realtime connection is down.
-    return m_online ? ZorvikSignalColors::green() : QColor(0xFF, 0x95, 0x00);
+    return m_online ? ZorvikSignalColors::green() : ZorvikSignalColors::orange();
 }
 
 QRectF HomeHeaderView::dotRect() const

@@ -1,22 +1,29 @@
 #include "ui/navigation/RailSymbolButton.h"
 
-#include "ui/kit/Shapes.h"
 #include "ui/style/WidgetTheme.h"
-#include "ui/style/ZorvikIcons.h"
-
-#include <QPainter>
 
 namespace {
 
 constexpr qreal symbolPoints = 16;
 
+QString symbolOf(RailSymbolButton::Kind kind)
+{
+    switch (kind) {
+    case RailSymbolButton::Kind::home:
+        return QStringLiteral("bubble.left.and.bubble.right.fill");
+    case RailSymbolButton::Kind::createOrJoin:
+        return QStringLiteral("plus");
+    case RailSymbolButton::Kind::directory:
+        break;
+    }
+    return QStringLiteral("safari");
+}
+
 } // namespace
 
 RailSymbolButton::RailSymbolButton(Kind kind, const QString& help, QWidget* parent)
-    : PlainButton(parent), m_kind(kind)
+    : SymbolButton(symbolOf(kind), symbolPoints, help, parent), m_kind(kind)
 {
-    setToolTip(help);
-    setAccessibleName(help);
     setFixedSize(sizeHint());
 }
 
@@ -66,20 +73,4 @@ QColor RailSymbolButton::symbolColor() const
         return m_active ? QColor(Qt::white) : theme.textSecondary();
     }
     return theme.textPrimary();
-}
-
-void RailSymbolButton::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    const QRectF plate = plateRect();
-    const QPainterPath shape = Shapes::continuousRoundedRect(plate, cornerRadius());
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(shape, plateColor());
-    if (isHovered() || isDown())
-        painter.fillPath(shape, hoverTint());
-    const QString symbol = m_kind == Kind::home ? QStringLiteral("bubble.left.and.bubble.right.fill")
-                           : m_kind == Kind::createOrJoin ? QStringLiteral("plus")
-                                                          : QStringLiteral("safari");
-    ZorvikIcons::paint(painter, plate, symbol, symbolColor(), symbolPoints);
-    paintFocusRing(painter, Shapes::continuousRoundedRect(plate.adjusted(1, 1, -1, -1), cornerRadius()));
 }

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "ui/navigation/PlainButton.h"
+#include "ui/kit/SymbolButton.h"
 
-// One of the rail's fixed buttons: home, create or join, and the directory.
-class RailSymbolButton : public PlainButton
+// One of the rail's fixed buttons: home, create or join, and the directory. It is a symbol button on
+// a plate of its own, which marks the active one.
+class RailSymbolButton : public SymbolButton
 {
     Q_OBJECT
 public:
@@ -21,18 +22,16 @@ public:
     void setActive(bool active);
 
     // What the button shows in its current state.
-    QColor plateColor() const;
-    QColor symbolColor() const;
-    qreal cornerRadius() const;
+    QColor plateColor() const override;
+    QColor symbolColor() const override;
+    qreal cornerRadius() const override;
 
     QSize sizeHint() const override;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    QRectF plateRect() const override;
 
 private:
-    QRectF plateRect() const;
-
     Kind m_kind;
     bool m_active = false;
 };

@@ -1,8 +1,8 @@
 #include "ui/navigation/ServerHeaderView.h"
 
 #include "model/ZorvikText.h"
+#include "ui/kit/SymbolButton.h"
 #include "ui/navigation/ServerMenu.h"
-#include "ui/navigation/SidebarSymbolButton.h"
 #include "ui/style/WidgetTheme.h"
 #include "ui/style/ZorvikFont.h"
 
@@ -19,15 +19,14 @@ constexpr int spacing = 8;
 } // namespace
 
 ServerHeaderView::ServerHeaderView(ZorvikStore& store, QWidget* parent)
-    : QWidget(parent), m_store(store),
-      m_menuButton(new SidebarSymbolButton(QStringLiteral("chevron.down"), QStringLiteral("Serveraktionen"),
-                                           11, this)),
+    : QWidget(parent), m_store(store), m_menuButton(new SymbolButton(QStringLiteral("chevron.down"), 11,
+                                                                     QStringLiteral("Serveraktionen"), this)),
       m_menu(new ServerMenu(this))
 {
     setObjectName(QStringLiteral("serverHeader"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_menuButton->setSymbol(QStringLiteral("chevron.down"), SidebarSymbolButton::Tone::secondary);
-    m_menuButton->setFixedWidth(menuWidth);
+    m_menuButton->setSymbol(QStringLiteral("chevron.down"), SymbolButton::Tone::secondary);
+    m_menuButton->setFixedSize(menuWidth, SymbolButton::rowSide);
     m_menuButton->setToolTip(QString()); // the menu has no help text; the name stays for screen readers
 
     // Each action reads the store's active server when it runs, not the one shown when the menu opened.

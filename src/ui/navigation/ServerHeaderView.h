@@ -5,7 +5,7 @@
 #include <QWidget>
 
 class ServerMenu;
-class SidebarSymbolButton;
+class SymbolButton;
 
 // The selected server's name and its action menu (invite, new channel, leave). The actions work on
 // whichever server is active when they are chosen.
@@ -18,7 +18,7 @@ public:
     const QString& name() const { return m_name; }
     void setName(const QString& name);
 
-    SidebarSymbolButton* menuButton() const { return m_menuButton; }
+    SymbolButton* menuButton() const { return m_menuButton; }
     ServerMenu* menu() const { return m_menu; }
 
     QSize sizeHint() const override;
@@ -31,6 +31,6 @@ protected:
 private:
     ZorvikStore& m_store;
     QString m_name;
-    SidebarSymbolButton* m_menuButton;
+    SymbolButton* m_menuButton;
     ServerMenu* m_menu;
 };

@@ -1,6 +1,7 @@
 #include "ui/navigation/ServerRailColumn.h"
 
 #include "ui/kit/DividerLine.h"
+#include "ui/kit/KeyedWidgets.h"
 #include "ui/navigation/RailSymbolButton.h"
 #include "ui/navigation/ServerRailButton.h"
 
@@ -89,36 +90,19 @@ bool ServerRailColumn::sameOrder(const QList<ZorvikServer>& servers) const
 
 void ServerRailColumn::rebuildOrder(const QList<ZorvikServer>& servers)
 {
-    QHash<QString, ServerRailButton*> kept;
-    QList<ServerRailButton*> order;
-    for (const ZorvikServer& server : servers) {
-        // A server listed twice is shown once, where it first appears.
-        if (kept.contains(server.id))
-            continue;
-        ServerRailButton* button = m_buttons.take(server.id);
-        if (button) {
-            button->setServer(server);
-        } else {
-            button = new ServerRailButton(server, m_serverListContent);
+    // A server listed twice is shown once, where it first appears.
+    m_shown = KeyedWidgets::reuse(
+        m_buttons, servers, [](const ZorvikServer& server) { return server.id; },
+        [this](const ZorvikServer& server) {
+            auto* button = new ServerRailButton(server, m_serverListContent);
             const QString id = server.id;
             connect(button, &QAbstractButton::clicked, this, [this, id] { selectServer(id); });
-        }
-        kept.insert(server.id, button);
-        order.append(button);
-    }
+            return button;
+        },
+        [](ServerRailButton* button, const ZorvikServer& server) { button->setServer(server); });
+    KeyedWidgets::placeInOrder(m_serverLayout, 0, m_shown);
     for (ServerRailButton* button : std::as_const(m_shown))
-        m_serverLayout->removeWidget(button);
-    m_shown = std::move(order);
-    for (ServerRailButton* button : std::as_const(m_shown)) {
-        m_serverLayout->addWidget(button, 0, Qt::AlignHCenter);
-        button->show();
-    }
-    // Whatever was not taken over has left the list.
-    for (QWidget* gone : std::as_const(m_buttons)) {
-        gone->hide();
-        gone->deleteLater(); // it may be the one whose click got us here
-    }
-    m_buttons = std::move(kept);
+        m_serverLayout->setAlignment(button, Qt::AlignHCenter);
 }
 
 void ServerRailColumn::syncServers()

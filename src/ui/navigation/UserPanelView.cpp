@@ -1,8 +1,8 @@
 #include "ui/navigation/UserPanelView.h"
 
 #include "model/ZorvikText.h"
+#include "ui/kit/SymbolButton.h"
 #include "ui/kit/UserAvatarView.h"
-#include "ui/navigation/SidebarSymbolButton.h"
 #include "ui/style/WidgetTheme.h"
 #include "ui/style/ZorvikFont.h"
 #include "ui/style/ZorvikSignalColors.h"
@@ -36,18 +36,18 @@ QFont handleFont()
 
 UserPanelView::UserPanelView(ZorvikStore& store, QWidget* parent)
     : QWidget(parent), m_store(store), m_avatar(new UserAvatarView(ZorvikUser{}, avatarSize, true, this)),
-      m_microphoneButton(new SidebarSymbolButton(QStringLiteral("mic.fill"), QStringLiteral("Mikrofon"),
-                                                 symbolPoints, this)),
-      m_soundButton(new SidebarSymbolButton(QStringLiteral("headphones"), QStringLiteral("Ton aus"),
-                                            symbolPoints, this)),
-      m_settingsButton(new SidebarSymbolButton(QStringLiteral("gearshape.fill"),
-                                               QStringLiteral("Einstellungen"), symbolPoints, this))
+      m_microphoneButton(
+          new SymbolButton(QStringLiteral("mic.fill"), symbolPoints, QStringLiteral("Mikrofon"), this)),
+      m_soundButton(
+          new SymbolButton(QStringLiteral("headphones"), symbolPoints, QStringLiteral("Ton aus"), this)),
+      m_settingsButton(new SymbolButton(QStringLiteral("gearshape.fill"), symbolPoints,
+                                        QStringLiteral("Einstellungen"), this))
 {
     setObjectName(QStringLiteral("userPanel"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_settingsButton->setSymbol(QStringLiteral("gearshape.fill"), SidebarSymbolButton::Tone::secondary);
-    for (SidebarSymbolButton* button : {m_microphoneButton, m_soundButton, m_settingsButton})
-        button->setFixedWidth(buttonWidth);
+    m_settingsButton->setSymbol(QStringLiteral("gearshape.fill"), SymbolButton::Tone::secondary);
+    for (SymbolButton* button : {m_microphoneButton, m_soundButton, m_settingsButton})
+        button->setFixedSize(buttonWidth, SymbolButton::rowSide);
 
     connect(m_microphoneButton, &QAbstractButton::clicked, this, [this] { m_store.toggleMute(); });
     connect(m_soundButton, &QAbstractButton::clicked, this, [this] { m_store.toggleDeafen(); });
@@ -79,14 +79,13 @@ void UserPanelView::syncAudio()
 {
     const QColor red = ZorvikSignalColors::red();
     if (m_store.isMuted())
-        m_microphoneButton->setSymbol(QStringLiteral("mic.slash.fill"), SidebarSymbolButton::Tone::fixed,
-                                      red);
+        m_microphoneButton->setSymbol(QStringLiteral("mic.slash.fill"), SymbolButton::Tone::fixed, red);
     else
-        m_microphoneButton->setSymbol(QStringLiteral("mic.fill"), SidebarSymbolButton::Tone::secondary);
+        m_microphoneButton->setSymbol(QStringLiteral("mic.fill"), SymbolButton::Tone::secondary);
     if (m_store.isDeafened())
-        m_soundButton->setSymbol(QStringLiteral("speaker.slash.fill"), SidebarSymbolButton::Tone::fixed, red);
+        m_soundButton->setSymbol(QStringLiteral("speaker.slash.fill"), SymbolButton::Tone::fixed, red);
     else
-        m_soundButton->setSymbol(QStringLiteral("headphones"), SidebarSymbolButton::Tone::secondary);
+        m_soundButton->setSymbol(QStringLiteral("headphones"), SymbolButton::Tone::secondary);
 }
 
 QSize UserPanelView::sizeHint() const
@@ -104,9 +103,9 @@ void UserPanelView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     m_avatar->move(padX, (height() - m_avatar->height()) / 2);
-    const int y = (height() - SidebarSymbolButton::side) / 2;
+    const int y = (height() - SymbolButton::rowSide) / 2;
     int x = width() - padX - buttonWidth;
-    for (SidebarSymbolButton* button : {m_settingsButton, m_soundButton, m_microphoneButton}) {
+    for (SymbolButton* button : {m_settingsButton, m_soundButton, m_microphoneButton}) {
         button->move(x, y);
         x -= buttonWidth + buttonSpacing;
     }

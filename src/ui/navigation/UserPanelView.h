@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-class SidebarSymbolButton;
+class SymbolButton;
 class UserAvatarView;
 
 // The signed-in user at the bottom of the sidebar, with microphone, sound and settings buttons.
@@ -18,9 +18,9 @@ public:
     void syncAudio();
 
     UserAvatarView* avatar() const { return m_avatar; }
-    SidebarSymbolButton* microphoneButton() const { return m_microphoneButton; }
-    SidebarSymbolButton* soundButton() const { return m_soundButton; }
-    SidebarSymbolButton* settingsButton() const { return m_settingsButton; }
+    SymbolButton* microphoneButton() const { return m_microphoneButton; }
+    SymbolButton* soundButton() const { return m_soundButton; }
+    SymbolButton* settingsButton() const { return m_settingsButton; }
     const QString& shownName() const { return m_name; }
     const QString& shownHandle() const { return m_handle; }
 
@@ -36,7 +36,7 @@ private:
     QString m_name;
     QString m_handle;
     UserAvatarView* m_avatar;
-    SidebarSymbolButton* m_microphoneButton;
-    SidebarSymbolButton* m_soundButton;
-    SidebarSymbolButton* m_settingsButton;
+    SymbolButton* m_microphoneButton;
+    SymbolButton* m_soundButton;
+    SymbolButton* m_settingsButton;
 };

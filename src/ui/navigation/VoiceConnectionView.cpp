@@ -2,7 +2,7 @@
 
 #include "model/ZorvikText.h"
 #include "ui/kit/Shapes.h"
-#include "ui/navigation/SidebarSymbolButton.h"
+#include "ui/kit/SymbolButton.h"
 #include "ui/style/WidgetTheme.h"
 #include "ui/style/ZorvikFont.h"
 #include "ui/style/ZorvikSignalColors.h"
@@ -34,13 +34,15 @@ QFont placeFont()
 VoiceConnectionView::VoiceConnectionView(ZorvikStore& store, QWidget* parent)
     : QWidget(parent), m_store(store),
       m_stageButton(
-          new SidebarSymbolButton(QStringLiteral("waveform"), QStringLiteral("Zur Sprachbühne"), 12, this)),
-      m_leaveButton(new SidebarSymbolButton(QStringLiteral("phone.down.fill"),
-                                            QStringLiteral("Verbindung trennen"), 12, this))
+          new SymbolButton(QStringLiteral("waveform"), 12, QStringLiteral("Zur Sprachbühne"), this)),
+      m_leaveButton(
+          new SymbolButton(QStringLiteral("phone.down.fill"), 12, QStringLiteral("Verbindung trennen"), this))
 {
     setObjectName(QStringLiteral("voiceConnection"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_leaveButton->setSymbol(QStringLiteral("phone.down.fill"), SidebarSymbolButton::Tone::fixed,
+    for (SymbolButton* button : {m_stageButton, m_leaveButton})
+        button->setFixedSize(SymbolButton::rowSide, SymbolButton::rowSide);
+    m_leaveButton->setSymbol(QStringLiteral("phone.down.fill"), SymbolButton::Tone::fixed,
                              ZorvikSignalColors::red());
 
     connect(m_stageButton, &QAbstractButton::clicked, this, [this] {
@@ -106,7 +108,7 @@ void VoiceConnectionView::syncPlace()
 QSize VoiceConnectionView::sizeHint() const
 {
     const qreal text = QFontMetricsF(titleFont()).height() + 1 + QFontMetricsF(placeFont()).height();
-    return {246, qCeil(qMax<qreal>(text, SidebarSymbolButton::side) + 2 * padY)};
+    return {246, qCeil(qMax<qreal>(text, SymbolButton::rowSide) + 2 * padY)};
 }
 
 QSize VoiceConnectionView::minimumSizeHint() const
@@ -117,9 +119,9 @@ QSize VoiceConnectionView::minimumSizeHint() const
 void VoiceConnectionView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    const int y = (height() - SidebarSymbolButton::side) / 2;
-    m_leaveButton->move(width() - padX - SidebarSymbolButton::side, y);
-    m_stageButton->move(m_leaveButton->x() - spacing - SidebarSymbolButton::side, y);
+    const int y = (height() - SymbolButton::rowSide) / 2;
+    m_leaveButton->move(width() - padX - SymbolButton::rowSide, y);
+    m_stageButton->move(m_leaveButton->x() - spacing - SymbolButton::rowSide, y);
 }
 
 void VoiceConnectionView::paintEvent(QPaintEvent*)

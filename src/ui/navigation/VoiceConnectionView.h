@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-class SidebarSymbolButton;
+class SymbolButton;
 
 // Shown while the user is in a voice room: where that room is, a way to its stage and hanging up.
 class VoiceConnectionView : public QWidget
@@ -19,8 +19,8 @@ public:
 
     void syncPlace();
     const QString& place() const { return m_place; }
-    SidebarSymbolButton* stageButton() const { return m_stageButton; }
-    SidebarSymbolButton* leaveButton() const { return m_leaveButton; }
+    SymbolButton* stageButton() const { return m_stageButton; }
+    SymbolButton* leaveButton() const { return m_leaveButton; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -40,6 +40,6 @@ private:
     ZorvikStore& m_store;
     QString m_place;
     std::optional<Position> m_found; // where the room's channel was found last time
-    SidebarSymbolButton* m_stageButton;
-    SidebarSymbolButton* m_leaveButton;
+    SymbolButton* m_stageButton;
+    SymbolButton* m_leaveButton;
 };

@@ -24,6 +24,11 @@ inline QColor amber()
 {
     return ZorvikColor::fromHex(0xE6A23C);
 }
+// A connection that is down (the home header's dot): the standard system orange.
+inline QColor orange()
+{
+    return ZorvikColor::fromHex(0xFF9500);
+}
 // The sign-in screen's error line.
 inline QColor errorRed()
 {

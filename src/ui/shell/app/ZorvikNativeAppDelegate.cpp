@@ -7,7 +7,7 @@
 #include "ui/shell/app/ApplicationAccessible.h"
 #include "ui/shell/app/ZorvikMainWindow.h"
 #include "ui/shell/app/ZorvikRootView.h"
-#include "ui/style/ZorvikPalette.h"
+#include "ui/style/WidgetTheme.h"
 #include "update/NativeUpdater.h"
 
 #include <ZorvikBuildConstants.h>
@@ -251,7 +251,7 @@ bool ZorvikNativeAppDelegate::isOwnCommandKey(const QKeyEvent& key) const
 
 void ZorvikNativeAppDelegate::applyTheme()
 {
-    m_window->menuBar()->setPalette(ZorvikPalette::forTheme(m_store->theme()));
+    applyWidgetTheme(m_window->menuBar(), m_store->theme());
 }
 
 void ZorvikNativeAppDelegate::bringWindowForward()
@@ -270,7 +270,7 @@ void ZorvikNativeAppDelegate::showAboutPanel()
 {
     auto* about = new QMessageBox(m_window.get());
     about->setAttribute(Qt::WA_DeleteOnClose);
-    about->setPalette(ZorvikPalette::forTheme(m_store->theme()));
+    applyWidgetTheme(about, m_store->theme());
     about->setWindowTitle(QStringLiteral("Über Zorvik"));
     about->setTextFormat(Qt::PlainText);
     about->setText(QStringLiteral("Zorvik"));

@@ -4,7 +4,7 @@
 #include "ui/community/CreateChannelSheet.h"
 #include "ui/community/CreateOrJoinServerSheet.h"
 #include "ui/community/CreatePollSheet.h"
-#include "ui/community/SettingsSheet.h"
+#include "ui/community/SettingsSheetView.h"
 #include "ui/shell/app/RootViewAccessible.h"
 #include "ui/shell/app/SplashView.h"
 #include "ui/shell/auth/NativeAuthScreen.h"
@@ -13,7 +13,7 @@
 #include "ui/shell/overlays/SheetPresenter.h"
 #include "ui/shell/overlays/ToastCapsule.h"
 #include "ui/shell/workspace/NativeWorkspaceView.h"
-#include "ui/style/ZorvikPalette.h"
+#include "ui/style/WidgetTheme.h"
 
 #include <QLayout>
 #include <QPainter>
@@ -73,7 +73,7 @@ ZorvikRootView::ZorvikRootView(ZorvikStore& store, QWidget* parent)
     new SheetPresenter(
         store, &ZorvikStore::showSettingsSheet, &ZorvikStore::setShowSettingsSheet,
         &ZorvikStore::showSettingsSheetChanged, QStringLiteral("settingsSheet"),
-        [](ZorvikStore& s, QWidget* parent) { return new SettingsSheet(s, parent); }, this);
+        [](ZorvikStore& s, QWidget* parent) { return new SettingsSheetView(s, parent); }, this);
     new SheetPresenter(store, &ZorvikStore::showCreateServerSheet, &ZorvikStore::setShowCreateServerSheet,
                        &ZorvikStore::showCreateServerSheetChanged, QStringLiteral("createServerSheet"),
                        sheetContent<CreateOrJoinServerSheet>, this);
@@ -118,7 +118,7 @@ void ZorvikRootView::updateContent()
 // reads it back with widgetTheme(), so no view follows the store's theme on its own.
 void ZorvikRootView::applyTheme()
 {
-    setPalette(ZorvikPalette::forTheme(m_store.theme()));
+    applyWidgetTheme(this, m_store.theme());
     update();
 }
 

@@ -1,6 +1,7 @@
 #include "ui/shell/auth/AuthSubmitButton.h"
 
 #include "ui/kit/ActivitySpinner.h"
+#include "ui/kit/Shapes.h"
 #include "ui/style/WidgetTheme.h"
 #include "ui/style/ZorvikFont.h"
 
@@ -88,9 +89,7 @@ void AuthSubmitButton::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     if (!isEnabled())
         p.setOpacity(0.45);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), radius, radius);
-    p.fillPath(shape, widgetTheme(this).accent());
+    p.fillPath(Shapes::continuousRoundedRect(QRectF(rect()), radius), widgetTheme(this).accent());
     p.setPen(Qt::white);
     p.setFont(font());
     p.drawText(textRect(), Qt::AlignVCenter | Qt::AlignLeft, text());

@@ -2,16 +2,17 @@
 
 #include "core/ZorvikStore.h"
 #include "ui/kit/NativeField.h"
+#include "ui/kit/SegmentedControl.h"
 #include "ui/kit/ThemeSwatch.h"
 #include "ui/kit/ZorvikPrismLogo.h"
 #include "ui/shell/auth/AuthCard.h"
-#include "ui/shell/auth/AuthModeButton.h"
 #include "ui/shell/auth/AuthSubmitButton.h"
 #include "ui/style/WidgetTheme.h"
 #include "ui/style/ZorvikFont.h"
 #include "ui/style/ZorvikPalette.h"
 #include "ui/style/ZorvikSignalColors.h"
 
+#include <QButtonGroup>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,6 +27,8 @@ constexpr int cardWidth = 410;
 constexpr int cardPadding = 32;
 constexpr int cardSpacing = 24;
 constexpr int logoSize = 38;
+constexpr QLatin1String loginTag("login");
+constexpr QLatin1String registrationTag("registration");
 
 } // namespace
 
@@ -99,9 +102,9 @@ NativeAuthScreen::NativeAuthScreen(ZorvikStore& store, QWidget* parent) : QWidge
 
     connect(&store, &ZorvikStore::authErrorChanged, this, &NativeAuthScreen::showAuthError);
     connect(&store, &ZorvikStore::registrationOpenChanged, this,
-            [this] { m_registerTab->setVisible(m_store.registrationOpen()); });
+            [this] { registerTab()->setVisible(m_store.registrationOpen()); });
 
-    m_registerTab->setVisible(store.registrationOpen());
+    registerTab()->setVisible(store.registrationOpen());
     setMode(Mode::login);
     showAuthError();
     setBusy(false);
@@ -126,50 +129,58 @@ QWidget* NativeAuthScreen::buildHeader()
 QWidget* NativeAuthScreen::buildModeRow()
 {
     auto* modeRow = new QWidget(m_card);
-    m_loginTab = new AuthModeButton(
-        QStringLiteral("Anmelden"), true,
-        [this] {
-            setMode(Mode::login);
-            m_store.setAuthError(std::nullopt);
-        },
-        modeRow);
-    m_registerTab = new AuthModeButton(
-        QStringLiteral("Registrieren"), false,
-        [this] {
-            setMode(Mode::registration);
-            m_store.setAuthError(std::nullopt);
-        },
-        modeRow);
-    m_loginTab->setObjectName(QStringLiteral("loginTab"));
-    m_registerTab->setObjectName(QStringLiteral("registerTab"));
+    m_modeTabs = new SegmentedControl(modeRow, SegmentedControl::Look::tabs);
+    m_modeTabs->addSegment(QStringLiteral("Anmelden"), loginTag);
+    m_modeTabs->addSegment(QStringLiteral("Registrieren"), registrationTag);
+    m_modeTabs->segment(loginTag)->setObjectName(QStringLiteral("loginTab"));
+    registerTab()->setObjectName(QStringLiteral("registerTab"));
+    // The checked tab is the mode, however it was chosen (click, Space, a screen reader's toggle).
+    connect(m_modeTabs, &SegmentedControl::currentTagChanged, this, [this](const QString& tag) {
+        setMode(tag == registrationTag ? Mode::registration : Mode::login);
+        m_store.setAuthError(std::nullopt);
+    });
+    // Choosing the tab already chosen still clears the error.
+    for (const QLatin1String tag : {loginTag, registrationTag})
+        connect(m_modeTabs->segment(tag), &QAbstractButton::clicked, this,
+                [this] { m_store.setAuthError(std::nullopt); });
 
     auto* row = new QHBoxLayout(modeRow);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
-    row->addWidget(m_loginTab, 0, Qt::AlignVCenter);
-    row->addWidget(m_registerTab, 0, Qt::AlignVCenter);
+    row->addWidget(m_modeTabs, 0, Qt::AlignVCenter);
     row->addStretch(1);
 
     // The swatch widgets include their ring's outer half and room for the focus ring, so their gap is
     // narrower than between the dots.
     auto* swatches = new QHBoxLayout;
     swatches->setSpacing(7 - 2 - 4);
+    auto* swatchGroup = new QButtonGroup(modeRow);
     for (const ZorvikTheme& t : ZorvikTheme::allCases()) {
         auto* swatch = new ThemeSwatch(t, modeRow);
         swatch->setObjectName(QStringLiteral("swatch-") + t.rawValue());
-        connect(swatch, &QAbstractButton::clicked, this, [this, t] { m_store.setTheme(t); });
+        swatchGroup->addButton(swatch);
+        // The checked swatch is the theme, however it was chosen (click, Space, a screen reader's
+        // toggle).
+        connect(swatch, &QAbstractButton::toggled, this, [this, t](bool checked) {
+            if (checked && m_store.theme() != t)
+                m_store.setTheme(t);
+        });
         swatches->addWidget(swatch, 0, Qt::AlignVCenter);
     }
     row->addLayout(swatches);
     return modeRow;
 }
 
+QAbstractButton* NativeAuthScreen::registerTab() const
+{
+    return m_modeTabs->segment(registrationTag);
+}
+
 void NativeAuthScreen::setMode(Mode mode)
 {
     m_mode = mode;
     const bool registering = mode == Mode::registration;
-    m_loginTab->setActive(!registering);
-    m_registerTab->setActive(registering);
+    m_modeTabs->setCurrentTag(registering ? registrationTag : loginTag);
     // Hidden fields keep their texts for when the mode comes back.
     m_displayName->setVisible(registering);
     m_email->setVisible(registering);

@@ -5,10 +5,11 @@
 #include <QWidget>
 
 class AuthCard;
-class AuthModeButton;
 class AuthSubmitButton;
 class NativeField;
+class QAbstractButton;
 class QLabel;
+class SegmentedControl;
 class ThemeSwatch;
 class ZorvikPrismLogo;
 class ZorvikStore;
@@ -37,6 +38,7 @@ private:
 
     QWidget* buildHeader();
     QWidget* buildModeRow();
+    QAbstractButton* registerTab() const;
     void setMode(Mode mode);
     void setBusy(bool busy);
     void updateSubmitEnabled();
@@ -51,8 +53,7 @@ private:
     AuthCard* m_card = nullptr;
     ZorvikPrismLogo* m_logo = nullptr;
     QLabel* m_title = nullptr;
-    AuthModeButton* m_loginTab = nullptr;
-    AuthModeButton* m_registerTab = nullptr;
+    SegmentedControl* m_modeTabs = nullptr;
     NativeField* m_username;
     NativeField* m_displayName;
     NativeField* m_email;

@@ -2,6 +2,7 @@
 
 #include "core/ZorvikStore.h"
 #include "ui/kit/SymbolView.h"
+#include "ui/kit/TintedButton.h"
 #include "ui/kit/WrappingLabel.h"
 #include "ui/style/WidgetTheme.h"
 #include "ui/style/ZorvikFont.h"
@@ -13,7 +14,6 @@
 #include <QHBoxLayout>
 #include <QJsonObject>
 #include <QLabel>
-#include <QPushButton>
 
 namespace {
 
@@ -28,23 +28,15 @@ FloatingCard::Look bannerLook()
     return look;
 }
 
-QString rgba(const QColor& color)
-{
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(color.red())
-        .arg(color.green())
-        .arg(color.blue())
-        .arg(color.alphaF(), 0, 'f', 3);
-}
-
 } // namespace
 
 IncomingCallBanner::IncomingCallBanner(ZorvikStore& store, QWidget* parent)
     : FloatingCard(bannerLook(), parent), m_store(store),
       m_symbol(new SymbolView(QStringLiteral("phone.down.waves.left.and.right"), ZorvikSignalColors::green(),
                               18, this)),
-      m_title(new WrappingLabel(this)), m_accept(new QPushButton(QStringLiteral("Annehmen"), this)),
-      m_decline(new QPushButton(QStringLiteral("Ablehnen"), this))
+      m_title(new WrappingLabel(this)),
+      m_accept(new TintedButton(QStringLiteral("Annehmen"), TintedButton::Style::prominent, this)),
+      m_decline(new TintedButton(QStringLiteral("Ablehnen"), TintedButton::Style::bordered, this))
 {
     setObjectName(QStringLiteral("incomingCallBanner"));
     m_title->setObjectName(QStringLiteral("incomingCallTitle"));
@@ -52,11 +44,13 @@ IncomingCallBanner::IncomingCallBanner(ZorvikStore& store, QWidget* parent)
     m_decline->setObjectName(QStringLiteral("declineCallButton"));
 
     m_title->setFont(ZorvikFont::system(13, QFont::DemiBold)); // a long title wraps beside the buttons
-    for (QPushButton* button : {m_accept, m_decline}) {
+    for (TintedButton* button : {m_accept, m_decline}) {
         button->setFont(ZorvikFont::system(13, QFont::Normal));
-        button->setCursor(Qt::PointingHandCursor);
         button->setFocusPolicy(Qt::NoFocus);
     }
+    m_accept->setTint(ZorvikSignalColors::green());
+    m_accept->setPadding(QMargins(12, 4, 12, 4));
+    m_decline->setPadding(QMargins(12, 3, 12, 3));
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -66,8 +60,8 @@ IncomingCallBanner::IncomingCallBanner(ZorvikStore& store, QWidget* parent)
     row->addWidget(m_accept, 0, Qt::AlignVCenter);
     row->addWidget(m_decline, 0, Qt::AlignVCenter);
 
-    connect(m_accept, &QPushButton::clicked, this, &IncomingCallBanner::accept);
-    connect(m_decline, &QPushButton::clicked, this, &IncomingCallBanner::decline);
+    connect(m_accept, &QAbstractButton::clicked, this, &IncomingCallBanner::accept);
+    connect(m_decline, &QAbstractButton::clicked, this, &IncomingCallBanner::decline);
     connect(&m_store, &ZorvikStore::incomingCallChannelIdChanged, this, &IncomingCallBanner::refresh);
     connect(&m_store, &ZorvikStore::incomingCallTitleChanged, this, &IncomingCallBanner::refresh);
     applyColors();
@@ -95,21 +89,6 @@ void IncomingCallBanner::applyColors()
 {
     const ZorvikTheme theme = widgetTheme(this);
     ZorvikPalette::setTextColour(m_title, theme.textPrimary());
-
-    const QColor green = ZorvikSignalColors::green();
-    m_accept->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
-                                           " border-radius: 6px; padding: 4px 12px; }"
-                                           "QPushButton:pressed { background: %2; }")
-                                .arg(green.name(), green.darker(120).name()));
-    QColor fill = theme.textPrimary();
-    fill.setAlphaF(theme.isLight() ? 0.08 : 0.14);
-    QColor pressed = fill;
-    pressed.setAlphaF(fill.alphaF() * 2);
-    m_decline->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3;"
-                       " border-radius: 6px; padding: 3px 12px; }"
-                       "QPushButton:pressed { background: %4; }")
-            .arg(rgba(fill), theme.textPrimary().name(), rgba(theme.border()), rgba(pressed)));
 }
 
 void IncomingCallBanner::accept()

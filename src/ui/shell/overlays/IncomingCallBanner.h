@@ -5,7 +5,7 @@
 #include <QString>
 
 class SymbolView;
-class QPushButton;
+class TintedButton;
 class WrappingLabel;
 class ZorvikStore;
 
@@ -31,6 +31,6 @@ private:
     QString m_channelId; // the channel the banner announces
     SymbolView* m_symbol;
     WrappingLabel* m_title;
-    QPushButton* m_accept;
-    QPushButton* m_decline;
+    TintedButton* m_accept;
+    TintedButton* m_decline;
 };

@@ -2,14 +2,13 @@
 
 #include "core/ZorvikStore.h"
 #include "ui/kit/RemoteImageView.h"
-#include "ui/style/ZorvikIcons.h"
+#include "ui/kit/SymbolButton.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
-#include <QToolButton>
 
 namespace {
 
@@ -22,7 +21,8 @@ constexpr int closePadding = 22;
 PictureLightbox::PictureLightbox(ZorvikStore& store, QWidget* parent)
     : QWidget(parent), m_store(store),
       m_picture(new RemoteImageView(QString(), RemoteImageView::ContentMode::fit, this)),
-      m_close(new QToolButton(this))
+      m_close(new SymbolButton(QStringLiteral("xmark.circle.fill"), closeSymbolSize,
+                               QStringLiteral("Schließen"), this))
 {
     setObjectName(QStringLiteral("lightbox"));
     m_picture->setObjectName(QStringLiteral("lightboxPicture"));
@@ -32,18 +32,12 @@ PictureLightbox::PictureLightbox(ZorvikStore& store, QWidget* parent)
     m_picture->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     m_close->setObjectName(QStringLiteral("lightboxCloseButton"));
-    m_close->setAutoRaise(true);
-    m_close->setAccessibleName(QStringLiteral("Schließen"));
-    m_close->setCursor(Qt::PointingHandCursor);
     // The keyboard is in the lightbox while it is open: the close button holds it.
     m_close->setFocusPolicy(Qt::StrongFocus);
-    m_close->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
-    m_close->setIcon(
-        ZorvikIcons::icon(u"xmark.circle.fill", QColor::fromRgbF(1, 1, 1, 0.85), closeSymbolSize));
-    m_close->setIconSize(QSize(int(closeSymbolSize), int(closeSymbolSize)));
+    m_close->setSymbolColor(QColor::fromRgbF(1, 1, 1, 0.85));
     const int side = int(closeSymbolSize) + 2 * closePadding;
     m_close->setFixedSize(side, side);
-    connect(m_close, &QToolButton::clicked, this, &PictureLightbox::close);
+    connect(m_close, &QAbstractButton::clicked, this, &PictureLightbox::close);
 
     connect(&m_store, &ZorvikStore::lightboxUrlChanged, this, &PictureLightbox::refresh);
     refresh();

@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
-class QToolButton;
+class SymbolButton;
 class RemoteImageView;
 class ZorvikStore;
 
@@ -17,7 +17,7 @@ public:
     explicit PictureLightbox(ZorvikStore& store, QWidget* parent = nullptr);
 
     RemoteImageView* picture() const { return m_picture; }
-    QToolButton* closeButton() const { return m_close; }
+    SymbolButton* closeButton() const { return m_close; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -32,7 +32,7 @@ private:
 
     ZorvikStore& m_store;
     RemoteImageView* m_picture;
-    QToolButton* m_close;
+    SymbolButton* m_close;
     bool m_pressedBeside = false;
     QPointer<QWidget> m_returnFocus;
 };

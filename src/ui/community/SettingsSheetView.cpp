@@ -1,11 +1,11 @@
-#include "ui/community/SettingsSheet.h"
+#include "ui/community/SettingsSheetView.h"
 
 #include "core/ZorvikStore.h"
-#include "ui/community/SettingsGroup.h"
-#include "ui/community/StatusLineLabel.h"
 #include "ui/kit/ChoicePicker.h"
+#include "ui/kit/ElidedLabel.h"
 #include "ui/kit/NativeField.h"
 #include "ui/kit/TintedButton.h"
+#include "ui/kit/TitledGroup.h"
 #include "ui/style/WidgetTheme.h"
 #include "ui/style/ZorvikFont.h"
 #include "ui/style/ZorvikPalette.h"
@@ -43,11 +43,22 @@ NativeField* profileField(const QString& label, const char* name, QWidget* paren
     return field;
 }
 
+// A group's content sits on its plate, a little in from the outline.
+QBoxLayout* groupContent(TitledGroup* group, QBoxLayout* layout)
+{
+    group->plate()->setLayout(layout);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->setSpacing(10);
+    return layout;
+}
+
 } // namespace
 
-SettingsSheet::SettingsSheet(ZorvikStore& store, QWidget* parent) : SettingsSheet(store, updater(), parent) {}
+SettingsSheetView::SettingsSheetView(ZorvikStore& store, QWidget* parent)
+    : SettingsSheetView(store, updater(), parent)
+{}
 
-SettingsSheet::SettingsSheet(ZorvikStore& store, NativeUpdater& updater, QWidget* parent)
+SettingsSheetView::SettingsSheetView(ZorvikStore& store, NativeUpdater& updater, QWidget* parent)
     : QWidget(parent), m_store(store), m_updater(updater)
 {
     setObjectName(QStringLiteral("settingsSheetView"));
@@ -68,7 +79,7 @@ SettingsSheet::SettingsSheet(ZorvikStore& store, NativeUpdater& updater, QWidget
     header->addWidget(m_close);
     column->addLayout(header);
 
-    auto* profile = new SettingsGroup(QStringLiteral("Profil"), SettingsGroup::Direction::column, this);
+    auto* profile = new TitledGroup(QStringLiteral("Profil"), this, TitledGroup::Fill::sidebar);
     m_displayName = profileField(QStringLiteral("Anzeigename"), "displayNameField", profile);
     m_statusLabel = new QLabel(QStringLiteral("Status"), profile);
     m_statusLabel->setFont(ZorvikFont::system(11.5, QFont::DemiBold));
@@ -85,7 +96,7 @@ SettingsSheet::SettingsSheet(ZorvikStore& store, NativeUpdater& updater, QWidget
     m_saveProfile =
         new TintedButton(QStringLiteral("Profil speichern"), TintedButton::Style::prominent, profile);
     m_saveProfile->setObjectName(QStringLiteral("saveProfileButton"));
-    QBoxLayout* profileColumn = profile->contentLayout();
+    QBoxLayout* profileColumn = groupContent(profile, new QVBoxLayout);
     profileColumn->addWidget(m_displayName);
     auto* statusBox = new QVBoxLayout;
     statusBox->setSpacing(5);
@@ -97,20 +108,23 @@ SettingsSheet::SettingsSheet(ZorvikStore& store, NativeUpdater& updater, QWidget
     profileColumn->addWidget(m_saveProfile, 0, Qt::AlignLeft);
     column->addWidget(profile);
 
-    auto* appearance = new SettingsGroup(QStringLiteral("Darstellung"), SettingsGroup::Direction::row, this);
+    auto* appearance = new TitledGroup(QStringLiteral("Darstellung"), this, TitledGroup::Fill::sidebar);
+    QBoxLayout* appearanceRow = groupContent(appearance, new QHBoxLayout);
     for (const ZorvikTheme& option : ZorvikTheme::allCases()) {
         auto* button = new TintedButton(option.title(), TintedButton::Style::prominent, appearance);
         button->setObjectName(QStringLiteral("theme-") + option.rawValue());
         connect(button, &TintedButton::clicked, this, [this, option] { m_store.setTheme(option); });
-        appearance->contentLayout()->addWidget(button);
+        appearanceRow->addWidget(button);
         m_themeButtons.append(button);
     }
-    appearance->contentLayout()->addStretch();
+    appearanceRow->addStretch();
     column->addWidget(appearance);
 
     auto* updates =
-        new SettingsGroup(QStringLiteral("Anwendung & Auto-Update"), SettingsGroup::Direction::row, this);
-    m_updateStatus = new StatusLineLabel(updates);
+        new TitledGroup(QStringLiteral("Anwendung & Auto-Update"), this, TitledGroup::Fill::sidebar);
+    QBoxLayout* updatesRow = groupContent(updates, new QHBoxLayout);
+    // A long path wraps, inside a word where it must, so that all of it stays readable.
+    m_updateStatus = new ElidedLabel(0, updates);
     m_updateStatus->setObjectName(QStringLiteral("updateStatus"));
     m_updateStatus->setFont(ZorvikFont::system(12.5));
     m_checkButton = new TintedButton(QStringLiteral("Prüfen"), TintedButton::Style::bordered, updates);
@@ -118,9 +132,9 @@ SettingsSheet::SettingsSheet(ZorvikStore& store, NativeUpdater& updater, QWidget
     m_installButton =
         new TintedButton(QStringLiteral("Jetzt installieren"), TintedButton::Style::prominent, updates);
     m_installButton->setObjectName(QStringLiteral("installButton"));
-    updates->contentLayout()->addWidget(m_updateStatus, 1);
-    updates->contentLayout()->addWidget(m_checkButton);
-    updates->contentLayout()->addWidget(m_installButton);
+    updatesRow->addWidget(m_updateStatus, 1, Qt::AlignVCenter);
+    updatesRow->addWidget(m_checkButton);
+    updatesRow->addWidget(m_installButton);
     column->addWidget(updates);
 
     auto* footer = new QHBoxLayout;
@@ -130,15 +144,15 @@ SettingsSheet::SettingsSheet(ZorvikStore& store, NativeUpdater& updater, QWidget
     footer->addStretch();
     column->addLayout(footer);
 
-    connect(m_close, &TintedButton::clicked, this, &SettingsSheet::dismiss);
+    connect(m_close, &TintedButton::clicked, this, &SettingsSheetView::dismiss);
     connect(m_statusPicker, &QComboBox::activated, this,
             [this](int index) { m_status = m_statusPicker->itemData(index).toString(); });
-    connect(m_saveProfile, &TintedButton::clicked, this, &SettingsSheet::saveProfile);
+    connect(m_saveProfile, &TintedButton::clicked, this, &SettingsSheetView::saveProfile);
     connect(m_checkButton, &TintedButton::clicked, this, [this] { m_updater.checkForUpdates(false); });
     connect(m_installButton, &TintedButton::clicked, this, [this] { m_updater.downloadAndApplyUpdate(); });
-    connect(m_signOut, &TintedButton::clicked, this, &SettingsSheet::signOut);
-    connect(&m_updater, &NativeUpdater::statusTextChanged, this, &SettingsSheet::showUpdateState);
-    connect(&m_updater, &NativeUpdater::availableVersionChanged, this, &SettingsSheet::showUpdateState);
+    connect(m_signOut, &TintedButton::clicked, this, &SettingsSheetView::signOut);
+    connect(&m_updater, &NativeUpdater::statusTextChanged, this, &SettingsSheetView::showUpdateState);
+    connect(&m_updater, &NativeUpdater::availableVersionChanged, this, &SettingsSheetView::showUpdateState);
 
     fillFromMe();
     showUpdateState();
@@ -149,31 +163,31 @@ SettingsSheet::SettingsSheet(ZorvikStore& store, NativeUpdater& updater, QWidget
     setFocus();
 }
 
-NativeUpdater& SettingsSheet::updater()
+NativeUpdater& SettingsSheetView::updater()
 {
     return replacementUpdater ? *replacementUpdater : NativeUpdater::shared();
 }
 
-void SettingsSheet::setUpdater(NativeUpdater* updater)
+void SettingsSheetView::setUpdater(NativeUpdater* updater)
 {
     replacementUpdater = updater;
 }
 
-void SettingsSheet::showEvent(QShowEvent* event)
+void SettingsSheetView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     if (!event->spontaneous())
         fillFromMe();
 }
 
-void SettingsSheet::changeEvent(QEvent* event)
+void SettingsSheetView::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
         applyTheme();
 }
 
-void SettingsSheet::fillFromMe()
+void SettingsSheetView::fillFromMe()
 {
     const std::optional<ZorvikUser>& me = m_store.me();
     const auto show = [](NativeField* field, const QString& text) {
@@ -187,25 +201,25 @@ void SettingsSheet::fillFromMe()
     show(m_bio, me ? me->bio.value_or(QString()) : QString());
 }
 
-void SettingsSheet::saveProfile()
+void SettingsSheetView::saveProfile()
 {
     // As typed: no trimming, and an emptied field is sent empty.
     m_store.updateProfile(m_displayName->text(), m_status, m_customStatus->text(), m_bio->text());
 }
 
-void SettingsSheet::signOut()
+void SettingsSheetView::signOut()
 {
     ZorvikStore& store = m_store;
     dismiss();
     store.logout();
 }
 
-void SettingsSheet::dismiss()
+void SettingsSheetView::dismiss()
 {
     m_store.setShowSettingsSheet(false);
 }
 
-void SettingsSheet::showUpdateState()
+void SettingsSheetView::showUpdateState()
 {
     m_updateStatus->setText(m_updater.statusText());
     const bool found = m_updater.availableVersion().has_value();
@@ -213,7 +227,7 @@ void SettingsSheet::showUpdateState()
     m_checkButton->setVisible(!found);
 }
 
-void SettingsSheet::applyTheme()
+void SettingsSheetView::applyTheme()
 {
     const ZorvikTheme theme = widgetTheme(this);
     ZorvikPalette::setTextColour(m_statusLabel, theme.textSecondary());
@@ -226,7 +240,8 @@ void SettingsSheet::applyTheme()
     m_saveProfile->setTint(theme.accent());
     m_installButton->setTint(theme.accent());
     m_signOut->setTextColor(ZorvikSignalColors::red());
-    const QColor gray = QColor::fromRgbF(0.557f, 0.557f, 0.576f, 0.35f);
+    // The themes not in use stay in the background.
+    const QColor gray = withAlpha(ZorvikSignalColors::offlineGray(), 0.35);
     for (int i = 0; i < m_themeButtons.size(); ++i) {
         const ZorvikTheme option = ZorvikTheme::allCases().at(i);
         m_themeButtons[i]->setTint(option == theme ? option.accent() : gray);

@@ -7,20 +7,19 @@ class NativeField;
 class NativeUpdater;
 class QComboBox;
 class QLabel;
-class SettingsGroup;
 class TintedButton;
 class ZorvikStore;
 
 // The settings sheet: the own profile and status, the colour theme, the application's updates, and
 // signing out. The profile fields are filled from the signed-in user each time the sheet is shown;
 // edits made while it is open stay.
-class SettingsSheet : public QWidget
+class SettingsSheetView : public QWidget
 {
     Q_OBJECT
 public:
-    SettingsSheet(ZorvikStore& store, NativeUpdater& updater, QWidget* parent = nullptr);
+    SettingsSheetView(ZorvikStore& store, NativeUpdater& updater, QWidget* parent = nullptr);
     // With the updater every sheet shows (see updater()).
-    explicit SettingsSheet(ZorvikStore& store, QWidget* parent = nullptr);
+    explicit SettingsSheetView(ZorvikStore& store, QWidget* parent = nullptr);
 
     // The updater the sheets show: NativeUpdater::shared() unless replaced (tests).
     static NativeUpdater& updater();
