@@ -127,7 +127,7 @@ private Q_SLOTS:
         UpdaterSettings settings = h.releases.settings();
         settings.programPath = h.releases.makeBundle() + QStringLiteral("/zorvik");
         h.updater = std::make_unique<NativeUpdater>(settings);
-        SettingsSheet::setUpdater(h.updater.get());
+        SettingsSheetView::setUpdater(h.updater.get());
         h.delegate.useUpdater(*h.updater);
         h.releases.publishRelease();
         ScriptedAnswer slow{200, "kein Archiv", "application/zip"};
