@@ -1,6 +1,13 @@
 #include "ReleaseShelf.h"
 
 #include <QCryptographicHash>
+#include <QTcpSocket>
+
+namespace {
+
+const QString downloads = QStringLiteral("/api/download/");
+
+} // namespace
 
 void ReleaseShelf::publish(const QString& platform, const QString& version, qint64 versionCode,
                            const QByteArray& archive)
@@ -34,9 +41,11 @@ std::optional<ScriptedAnswer> ReleaseShelf::answer(const RecordedRequest& reques
     if (path == QStringLiteral("/api/client/releases"))
         return ScriptedAnswer::json(200, m_record);
 
-    const QString downloads = QStringLiteral("/api/download/");
     if (!path.startsWith(downloads))
         return std::nullopt;
+    const auto odd = m_downloadAnswers.constFind(path.mid(downloads.size()));
+    if (odd != m_downloadAnswers.cend())
+        return *odd;
     const auto archive = m_archives.constFind(path.mid(downloads.size()));
     if (archive == m_archives.cend())
         return ScriptedAnswer::error(404, QStringLiteral("Nicht gefunden."));
@@ -44,4 +53,32 @@ std::optional<ScriptedAnswer> ReleaseShelf::answer(const RecordedRequest& reques
     answer.body = *archive;
     answer.contentType = "application/zip";
     return answer;
+}
+
+void ReleaseShelf::setDownloadAnswer(const QString& platform, int status, const QByteArray& body)
+{
+    m_downloadAnswers.insert(platform, ScriptedAnswer{status, body, "application/octet-stream"});
+}
+
+void ReleaseShelf::setEndlessDownload(const QString& platform)
+{
+    m_endless.insert(platform);
+}
+
+bool ReleaseShelf::streamEndless(const RecordedRequest& request, QTcpSocket* socket) const
+{
+    const QString path = request.decodedPath();
+    if (!socket || request.method != QStringLiteral("GET") || !path.startsWith(downloads) ||
+        !m_endless.contains(path.mid(downloads.size())))
+        return false;
+    // No length: the body ends only when the connection does.
+    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/zip\r\nConnection: close\r\n\r\n");
+    const QByteArray block(64 * 1024, '\0');
+    // A block more whenever the last one left, so the server never buffers more than that.
+    QObject::connect(socket, &QTcpSocket::bytesWritten, socket, [socket, block] {
+        if (socket->bytesToWrite() < block.size())
+            socket->write(block);
+    });
+    socket->write(block);
+    return true;
 }

@@ -6,10 +6,15 @@
 #include <QByteArray>
 #include <QHash>
 #include <QJsonObject>
+#include <QSet>
 #include <optional>
 
+class QTcpSocket;
+
 // The client releases the server offers: the record at "/api/client/releases" and one archive per
-// platform at "/api/download/<platform>". Starts with no release for any platform.
+// platform at "/api/download/<platform>". Starts with no release for any platform. Besides real
+// releases it serves what a broken or hostile server would: any archive (bombs, FIFO entries), any
+// status with any body for the download, and a download that never ends.
 class ReleaseShelf
 {
 public:
@@ -21,11 +26,20 @@ public:
     void setEntry(const QString& platform, const QJsonObject& entry);
     // The archive behind "/api/download/<platform>", leaving the record alone.
     void setArchive(const QString& platform, const QByteArray& archive);
+    // The platform's download answers with this status and body instead of its archive.
+    void setDownloadAnswer(const QString& platform, int status, const QByteArray& body);
+    // The platform's download sends zeros without end and without a length, until the client hangs
+    // up.
+    void setEndlessDownload(const QString& platform);
     QJsonObject record() const { return m_record; }
 
     std::optional<ScriptedAnswer> answer(const RecordedRequest& request) const;
+    // Starts the endless download on the socket when the request asks for one; false for any other.
+    bool streamEndless(const RecordedRequest& request, QTcpSocket* socket) const;
 
 private:
     QJsonObject m_record{{QStringLiteral("platforms"), QJsonObject()}};
     QHash<QString, QByteArray> m_archives;
+    QHash<QString, ScriptedAnswer> m_downloadAnswers;
+    QSet<QString> m_endless;
 };

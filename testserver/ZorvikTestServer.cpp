@@ -146,6 +146,8 @@ bool ZorvikTestServer::handle(const RecordedRequest& request, bool upgrade, QPoi
 
     if (!answer && m_pictureStreams->take(request, socket))
         return true;
+    if (!answer && m_releases.streamEndless(request, socket))
+        return true;
     if (!answer)
         answer = m_messages->answer(request);
     if (!answer)

@@ -6,6 +6,7 @@
 #include "ui/shell/app/StartupProbe.h"
 #include "ui/shell/app/ZorvikNativeAppDelegate.h"
 #include "ui/shell/workspace/NativeWorkspaceView.h"
+#include "update/BundleSwap.h"
 #include "update/NativeUpdater.h"
 
 #include <QApplication>
@@ -17,6 +18,9 @@ int main(int argc, char* argv[])
     QCoreApplication::setApplicationName(QStringLiteral("Zorvik"));
     QGuiApplication::setDesktopFileName(QStringLiteral("zorvik"));
     QApplication app(argc, argv);
+    // The old program must not run while an update replaces it; the swap starts the new one.
+    if (BundleSwap::isSwapping(QCoreApplication::applicationFilePath()))
+        return 1;
 
     // Links arrive on the command line; a later start hands them to the running one and ends.
     const QStringList urls = SingleInstance::urlsFromArguments(QCoreApplication::arguments());

@@ -18,6 +18,7 @@ constexpr qint64 signatureFileLimit = 64 * 1024 * 1024;
 constexpr int ed25519KeySize = 32;
 constexpr int ed25519SignatureSize = 64;
 const QByteArray signaturePrefix = QByteArrayLiteral("ed25519 ");
+const QByteArray versionLine = QByteArrayLiteral("version_code ");
 
 struct KeyFree
 {
@@ -55,7 +56,7 @@ std::optional<QByteArray> decodedBase64(const QByteArray& text)
 
 } // namespace
 
-std::optional<QByteArray> BundleSignature::manifest(const QString& bundlePath)
+std::optional<QByteArray> BundleSignature::manifest(const QString& bundlePath, qint64 versionCode)
 {
     const QDir bundle(bundlePath);
     QList<std::pair<QByteArray, QByteArray>> lines; // path, line
@@ -78,16 +79,19 @@ std::optional<QByteArray> BundleSignature::manifest(const QString& bundlePath)
         const std::optional<QByteArray> digest = fileDigest(path);
         if (!digest)
             return std::nullopt;
-        lines.append({relative, relative + '\t' + QByteArray::number(info.size()) + '\t' + *digest + '\n'});
+        // Only the owner's execute bit counts: unpacking applies the umask to the rest.
+        const QByteArray mode = info.permissions().testFlag(QFileDevice::ExeOwner) ? "755" : "644";
+        lines.append({relative, relative + '\t' + QByteArray::number(info.size()) + '\t' + mode + '\t' +
+                                    *digest + '\n'});
     }
     std::sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    QByteArray text;
+    QByteArray text = versionLine + QByteArray::number(versionCode) + '\n';
     for (const auto& line : std::as_const(lines))
         text += line.second;
     return text;
 }
 
-bool BundleSignature::verify(const QString& bundlePath, const QString& publicKeyBase64)
+bool BundleSignature::verify(const QString& bundlePath, const QString& publicKeyBase64, qint64 versionCode)
 {
     const std::optional<QByteArray> publicKey = decodedBase64(publicKeyBase64.toLatin1());
     if (publicKeyBase64.isEmpty() || !publicKey || publicKey->size() != ed25519KeySize)
@@ -110,7 +114,9 @@ bool BundleSignature::verify(const QString& bundlePath, const QString& publicKey
     if (!signature || !isValidSignature(signedManifest, *signature, *publicKey))
         return false;
 
-    const std::optional<QByteArray> onDisk = manifest(bundlePath);
+    // The expected version is part of the compared text: an older signed release offered as a newer
+    // one does not verify.
+    const std::optional<QByteArray> onDisk = manifest(bundlePath, versionCode);
     return onDisk && *onDisk == signedManifest;
 }
 

@@ -3,32 +3,41 @@
 #include "BundleSwap.h"
 #include "ReleaseRecord.h"
 #include "UpdateStaging.h"
-#include "core/Sha256.h"
 
 #include <QCoreApplication>
 #include <QCoroFuture>
 #include <QCoroNetworkReply>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QUrl>
 #include <QtConcurrent>
 
+#include <unistd.h>
+
 namespace {
 
 const QString ellipsis = QStringLiteral(" \u2026");
 
-// A transfer that broke off, timed out, never reached a server or broke the protocol. Qt reports
-// 4xx and 5xx statuses as errors too, but those are answers, not transfer failures.
+// Only a missing answer, or one that broke off on its way, is a transfer failure. Qt reports 4xx and
+// 5xx statuses as errors too, some of them as protocol or proxy errors (400, 407, 418), but those are
+// answers.
 bool transferFailed(const QNetworkReply& reply)
 {
+    if (!reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
+        return true;
     const QNetworkReply::NetworkError error = reply.error();
-    const bool fromStatus =
-        (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError) ||
-        (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
-    return !reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid() ||
-           (error != QNetworkReply::NoError && !fromStatus);
+    return (error != QNetworkReply::NoError && error < QNetworkReply::ProxyConnectionRefusedError) ||
+           error == QNetworkReply::ProtocolFailure;
 }
+
+constexpr qint64 downloadBufferBytes = 1024 * 1024;
+
+const QString updateFailed = QStringLiteral("Update fehlgeschlagen");
+const QString downloadFailed = QStringLiteral("Download fehlgeschlagen");
 
 // Only web addresses are downloaded; a release record cannot point the updater at local files.
 bool isDownloadUrl(const QUrl& url)
@@ -40,12 +49,26 @@ bool isDownloadUrl(const QUrl& url)
 } // namespace
 
 NativeUpdater::NativeUpdater(UpdaterSettings settings, QObject* parent)
-    : QObject(parent), m_settings(std::move(settings)), m_statusText(currentText(m_settings.version))
+    : QObject(parent), m_settings(std::move(settings)), m_statusText(currentText(m_settings.version)),
+      m_attempts(m_settings.stateFile)
 {
     m_network.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
 }
 
-NativeUpdater::~NativeUpdater() = default;
+NativeUpdater::~NativeUpdater()
+{
+    // A task waiting for a request would stay suspended for good once the request is gone: end the
+    // requests now, so that their tasks see their owner going and finish.
+    m_closing = true;
+    const QList<QNetworkReply*> replies = m_network.findChildren<QNetworkReply*>();
+    for (QNetworkReply* reply : replies)
+        reply->abort();
+}
+
+bool NativeUpdater::isGone(const QPointer<NativeUpdater>& self)
+{
+    return !self || self->m_closing;
+}
 
 NativeUpdater& NativeUpdater::shared()
 {
@@ -83,7 +106,7 @@ QCoro::Task<> NativeUpdater::check(bool silent)
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     QPointer<QNetworkReply> reply = m_network.get(request);
     co_await reply.get();
-    if (!self || !reply)
+    if (isGone(self) || !reply)
         co_return;
     reply->deleteLater();
 
@@ -114,8 +137,9 @@ QCoro::Task<> NativeUpdater::check(bool silent)
         setAvailableVersion(release.version);
         m_pendingZipUrl = release.updateUrl;
         m_pendingSha256 = release.updateSha256;
+        m_pendingVersionCode = release.versionCode;
         setStatusText(QStringLiteral("Update ") + release.version + QStringLiteral(" verfügbar"));
-        if (silent)
+        if (silent && canInstallSilently(release.versionCode))
             co_await downloadAndApplyUpdate();
         co_return;
     }
@@ -131,67 +155,149 @@ QCoro::Task<> NativeUpdater::downloadAndApplyUpdate()
     if (!isDownloadUrl(url))
         co_return;
     const QString expectedSha256 = *m_pendingSha256;
+    const qint64 versionCode = m_pendingVersionCode;
     QPointer<NativeUpdater> self(this);
 
     setIsBusy(true);
     setStatusText(QStringLiteral("Lade Update ") + m_availableVersion.value_or(QString()) + ellipsis);
+    m_attempts.rememberStarted(versionCode);
 
-    QNetworkRequest request(url);
-    request.setTransferTimeout(m_settings.downloadTimeoutMs);
-    QPointer<QNetworkReply> reply = m_network.get(request);
-    co_await reply.get();
-    if (!self || !reply)
-        co_return;
-    reply->deleteLater();
-    if (transferFailed(*reply)) {
-        fail(QStringLiteral("Update fehlgeschlagen"));
+    // A bundle the swap cannot replace is not worth a download.
+    const std::optional<QString> current = currentBundle();
+    if (current && !isReplaceable(*current)) {
+        fail(updateFailed);
         co_return;
     }
-    if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200) {
-        fail(QStringLiteral("Download fehlgeschlagen"));
-        co_return;
-    }
-    const QByteArray archive = reply->readAll();
-
-    const QString digest = co_await QtConcurrent::run(&sha256Hex, archive);
-    if (!self)
-        co_return;
-    if (digest != expectedSha256) {
-        fail(QStringLiteral("SHA-256 Prüfung fehlgeschlagen"));
+    const std::optional<QString> workFolder = UpdateStaging::createWorkFolder(m_settings.temporaryFolder);
+    if (!workFolder) {
+        fail(updateFailed);
         co_return;
     }
 
-    const UpdateStaging staging = co_await QtConcurrent::run(&UpdateStaging::run, m_settings.temporaryFolder,
-                                                             archive, m_settings.publicKey);
-    if (!self)
+    const std::optional<QString> failure =
+        co_await download(url, UpdateStaging::archivePath(*workFolder), expectedSha256);
+    if (isGone(self)) {
+        QDir(*workFolder).removeRecursively();
         co_return;
-    switch (staging.outcome) {
+    }
+    if (failure) {
+        fail(*failure, *workFolder);
+        co_return;
+    }
+
+    const UpdateStaging::Outcome outcome = co_await QtConcurrent::run(
+        &UpdateStaging::run, *workFolder, m_settings.publicKey, versionCode, m_settings.unpackLimits);
+    if (isGone(self)) {
+        QDir(*workFolder).removeRecursively();
+        co_return;
+    }
+    switch (outcome) {
     case UpdateStaging::Outcome::writeFailed:
-        fail(QStringLiteral("Update fehlgeschlagen"));
+        fail(updateFailed, *workFolder);
         co_return;
     case UpdateStaging::Outcome::unpackFailed:
-        fail(QStringLiteral("Entpacken fehlgeschlagen"));
+        fail(QStringLiteral("Entpacken fehlgeschlagen"), *workFolder);
         co_return;
     case UpdateStaging::Outcome::signatureInvalid:
-        fail(QStringLiteral("Signatur ungültig"));
+        fail(QStringLiteral("Signatur ungültig"), *workFolder);
         co_return;
     case UpdateStaging::Outcome::staged:
         break;
     }
 
-    const std::optional<QString> current = currentBundle();
+    const QString newBundle = UpdateStaging::newBundle(*workFolder);
     if (!current) {
+        // One ready bundle is enough; those of earlier tries only fill the disk.
+        UpdateStaging::removeOtherWorkFolders(m_settings.temporaryFolder, *workFolder);
         setIsBusy(false);
-        setStatusText(QStringLiteral("Bereit in ") + staging.newBundle);
+        setStatusText(QStringLiteral("Bereit in ") + newBundle);
         co_return;
     }
-    if (!BundleSwap::start(m_settings.processId, *current, staging.newBundle, staging.workFolder)) {
-        fail(QStringLiteral("Update fehlgeschlagen"));
+    if (!BundleSwap::start(m_settings.processId, *current, newBundle, *workFolder)) {
+        fail(updateFailed, *workFolder);
         co_return;
     }
     // Busy to the end: the status line keeps its download text until the program is gone.
     if (m_settings.terminate)
         m_settings.terminate();
+}
+
+QCoro::Task<std::optional<QString>> NativeUpdater::download(QUrl url, QString archivePath,
+                                                            QString expectedSha256)
+{
+    QPointer<NativeUpdater> self(this);
+    QFile file(archivePath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+        co_return updateFailed;
+
+    QNetworkRequest request(url);
+    request.setTransferTimeout(m_settings.downloadTimeoutMs);
+    QPointer<QNetworkReply> reply = m_network.get(request);
+    // Without a bound Qt's network thread buffers whatever arrives faster than it is written.
+    reply->setReadBufferSize(downloadBufferBytes);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    const qint64 limit = m_settings.maxDownloadBytes;
+    qint64 received = 0;
+    std::optional<QString> stopped;
+    // Stops in the event loop: aborting inside a signal of the reply would resume this task there.
+    const auto stop = [&](const QString& text) {
+        stopped = text;
+        QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
+    };
+    // Only a 200 answer is the archive, written and hashed as it comes; anything else is read and
+    // dropped. Either is cut off past the limit.
+    const auto take = [&] {
+        const bool archive = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
+        while (!stopped && reply->bytesAvailable() > 0) {
+            const QByteArray chunk = reply->read(256 * 1024);
+            received += chunk.size();
+            if (received > limit)
+                stop(downloadFailed);
+            else if (archive && file.write(chunk) != chunk.size())
+                stop(updateFailed);
+            else if (archive)
+                hash.addData(chunk);
+        }
+    };
+    const QMetaObject::Connection announced = connect(reply, &QNetworkReply::metaDataChanged, reply, [&] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (!stopped && length.isValid() && length.toLongLong() > limit)
+            stop(downloadFailed);
+    });
+    const QMetaObject::Connection arriving = connect(reply, &QNetworkReply::readyRead, reply, take);
+    co_await reply.get();
+    disconnect(announced);
+    disconnect(arriving);
+    if (isGone(self) || !reply)
+        co_return updateFailed;
+    reply->deleteLater();
+    take();
+    if (stopped)
+        co_return stopped;
+    if (transferFailed(*reply))
+        co_return updateFailed;
+    if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
+        co_return downloadFailed;
+    file.close();
+    if (file.error() != QFileDevice::NoError)
+        co_return updateFailed;
+    if (QString::fromLatin1(hash.result().toHex()) != expectedSha256)
+        co_return QStringLiteral("SHA-256 Prüfung fehlgeschlagen");
+    co_return std::nullopt;
+}
+
+bool NativeUpdater::canInstallSilently(qint64 versionCode) const
+{
+    const std::optional<QString> current = currentBundle();
+    return !m_settings.publicKey.isEmpty() && current && isReplaceable(*current) &&
+           !m_attempts.wasTried(versionCode);
+}
+
+bool NativeUpdater::isReplaceable(const QString& bundle)
+{
+    const QFileInfo info(bundle);
+    return info.isDir() && !info.isSymLink() && ::access(QFile::encodeName(bundle).constData(), W_OK) == 0 &&
+           ::access(QFile::encodeName(info.absolutePath()).constData(), W_OK) == 0;
 }
 
 void NativeUpdater::setStatusText(const QString& value)
@@ -212,18 +318,16 @@ void NativeUpdater::setIsBusy(bool value)
     Q_EMIT isBusyChanged();
 }
 
-void NativeUpdater::fail(const QString& text)
+void NativeUpdater::fail(const QString& text, const QString& workFolder)
 {
+    // A failed installation leaves nothing behind; the next try starts afresh.
+    if (!workFolder.isEmpty())
+        QDir(workFolder).removeRecursively();
     setIsBusy(false);
     setStatusText(text);
 }
 
 std::optional<QString> NativeUpdater::currentBundle() const
 {
-    const QFileInfo program(m_settings.programPath);
-    const QString folder = program.absolutePath();
-    if (m_settings.programPath.isEmpty() || !folder.endsWith(QStringLiteral(".app")) ||
-        QFileInfo(folder).fileName() == QStringLiteral(".app"))
-        return std::nullopt;
-    return folder;
+    return BundleSwap::bundleOf(m_settings.programPath);
 }

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "UpdateAttempts.h"
 #include "UpdaterSettings.h"
 
 #include <QCoroTask>
 #include <QNetworkAccessManager>
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QUrl>
 
 #include <optional>
 
@@ -44,13 +47,25 @@ Q_SIGNALS:
     void isBusyChanged();
 
 private:
+    struct Download;
+
     QCoro::Task<> check(bool silent);
+    // Streams the archive into the work folder, hashing it on the way; the text to fail with, or
+    // none when it arrived whole and matches the digest.
+    QCoro::Task<std::optional<QString>> download(QUrl url, QString archivePath, QString expectedSha256);
+    // Whether a silent check may install this release without asking: only when the swap can
+    // work, and never a release whose installation was started before.
+    bool canInstallSilently(qint64 versionCode) const;
+    // Whether the swap can replace the bundle: the bundle and the folder holding it are writable.
+    static bool isReplaceable(const QString& bundle);
     void setStatusText(const QString& value);
     void setAvailableVersion(const std::optional<QString>& value);
     void setIsBusy(bool value);
-    void fail(const QString& text);
+    void fail(const QString& text, const QString& workFolder = {});
     // The bundle folder the program runs from, or none outside a bundle.
     std::optional<QString> currentBundle() const;
+    // The owner went away while a task waited: nothing of it may be touched any more.
+    static bool isGone(const QPointer<NativeUpdater>& self);
 
     UpdaterSettings m_settings;
     QString m_statusText;
@@ -58,5 +73,8 @@ private:
     bool m_isBusy = false;
     std::optional<QString> m_pendingZipUrl;
     std::optional<QString> m_pendingSha256;
+    qint64 m_pendingVersionCode = 0;
+    UpdateAttempts m_attempts;
+    bool m_closing = false;
     QNetworkAccessManager m_network;
 };

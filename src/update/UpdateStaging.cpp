@@ -1,42 +1,70 @@
 #include "UpdateStaging.h"
 
-#include "ArchiveUnpacker.h"
 #include "BundleSignature.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QUuid>
 
-UpdateStaging UpdateStaging::run(const QString& temporaryFolder, const QByteArray& archive,
-                                 const QString& publicKeyBase64)
+#include <unistd.h>
+
+namespace {
+
+const QString workFolderPrefix = QStringLiteral("zorvik_upd_");
+
+} // namespace
+
+std::optional<QString> UpdateStaging::createWorkFolder(const QString& temporaryFolder)
 {
-    UpdateStaging staging;
-    const QString name =
-        QStringLiteral("zorvik_upd_") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    const QString name = workFolderPrefix + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     const QString workFolder = QDir(temporaryFolder).filePath(name);
     // Owner only, and never an existing folder: nobody else may change the files between their
     // verification and the swap.
     if (!QDir().mkpath(temporaryFolder) ||
         !QDir().mkdir(workFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
-        return staging;
-    staging.workFolder = workFolder;
+        return std::nullopt;
+    return workFolder;
+}
 
-    QSaveFile zip(workFolder + QStringLiteral("/Zorvik.zip"));
-    if (!zip.open(QIODevice::WriteOnly) || zip.write(archive) != archive.size() || !zip.commit())
-        return staging;
+QString UpdateStaging::archivePath(const QString& workFolder)
+{
+    return workFolder + QStringLiteral("/Zorvik.zip");
+}
 
-    staging.newBundle = workFolder + QStringLiteral("/Zorvik.app");
-    const bool unpacked = ArchiveUnpacker::unpack(zip.fileName(), workFolder);
-    const QFileInfo bundle(staging.newBundle);
-    if (!unpacked || bundle.isSymLink() || !bundle.isDir()) {
-        staging.outcome = Outcome::unpackFailed;
-        return staging;
+QString UpdateStaging::newBundle(const QString& workFolder)
+{
+    return workFolder + QStringLiteral("/Zorvik.app");
+}
+
+UpdateStaging::Outcome UpdateStaging::run(const QString& workFolder, const QString& publicKeyBase64,
+                                          qint64 versionCode, const UnpackLimits& limits)
+{
+    switch (ArchiveUnpacker::unpack(archivePath(workFolder), workFolder, limits)) {
+    case ArchiveUnpacker::Result::writeFailed:
+        return Outcome::writeFailed;
+    case ArchiveUnpacker::Result::refused:
+        return Outcome::unpackFailed;
+    case ArchiveUnpacker::Result::unpacked:
+        break;
     }
-    if (!BundleSignature::verify(staging.newBundle, publicKeyBase64)) {
-        staging.outcome = Outcome::signatureInvalid;
-        return staging;
+    const QFileInfo bundle(newBundle(workFolder));
+    // The swap starts this file; a bundle without it would leave nothing that runs.
+    const QFileInfo program(newBundle(workFolder) + QStringLiteral("/zorvik"));
+    if (bundle.isSymLink() || !bundle.isDir() || program.isSymLink() || !program.isFile() ||
+        !program.permissions().testFlag(QFileDevice::ExeOwner))
+        return Outcome::unpackFailed;
+    if (!BundleSignature::verify(bundle.filePath(), publicKeyBase64, versionCode))
+        return Outcome::signatureInvalid;
+    return Outcome::staged;
+}
+
+void UpdateStaging::removeOtherWorkFolders(const QString& temporaryFolder, const QString& keep)
+{
+    const QFileInfo kept(keep);
+    const QFileInfoList folders =
+        QDir(temporaryFolder).entryInfoList({workFolderPrefix + u'*'}, QDir::Dirs | QDir::NoSymLinks);
+    for (const QFileInfo& folder : folders) {
+        if (folder.ownerId() == geteuid() && folder != kept)
+            QDir(folder.filePath()).removeRecursively();
     }
-    staging.outcome = Outcome::staged;
-    return staging;
 }

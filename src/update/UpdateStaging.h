@@ -1,11 +1,15 @@
 #pragma once
 
-#include <QByteArray>
-#include <QString>
+#include "ArchiveUnpacker.h"
 
-// One installation's work on disk, after the download checked out: a private work folder, the
-// archive written into it, unpacked, and the bundle's signature verified. Blocking: the updater runs
-// it off the main thread.
+#include <QString>
+#include <QtGlobal>
+
+#include <optional>
+
+// One installation's work on disk: a private work folder that the download is written into, then
+// unpacked, the program checked and the bundle's signature verified. Blocking: the updater runs the
+// unpacking off the main thread.
 struct UpdateStaging
 {
     enum class Outcome
@@ -16,10 +20,15 @@ struct UpdateStaging
         signatureInvalid
     };
 
-    Outcome outcome = Outcome::writeFailed;
-    QString workFolder; // "zorvik_upd_<UUID>" under the temporary folder, once created
-    QString newBundle;  // workFolder + "/Zorvik.app"
+    // "zorvik_upd_<UUID>" under the temporary folder, owner only; none when it cannot be made.
+    static std::optional<QString> createWorkFolder(const QString& temporaryFolder);
+    static QString archivePath(const QString& workFolder); // workFolder + "/Zorvik.zip"
+    static QString newBundle(const QString& workFolder);   // workFolder + "/Zorvik.app"
 
-    static UpdateStaging run(const QString& temporaryFolder, const QByteArray& archive,
-                             const QString& publicKeyBase64);
+    // Unpacks the archive in the work folder and verifies the bundle it yields for `versionCode`.
+    static Outcome run(const QString& workFolder, const QString& publicKeyBase64, qint64 versionCode,
+                       const UnpackLimits& limits);
+
+    // Removes this user's work folders in the temporary folder but `keep`, left by earlier runs.
+    static void removeOtherWorkFolders(const QString& temporaryFolder, const QString& keep);
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ArchiveUnpacker.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -20,6 +22,10 @@ struct UpdaterSettings
     std::function<void()> terminate; // ends the program once the swap has been handed over
     int checkTimeoutMs = 60000;
     int downloadTimeoutMs = 60000; // without progress
+    qint64 maxDownloadBytes = qint64(1024) * 1024 * 1024;
+    UnpackLimits unpackLimits;
+    // The settings file that remembers failed installations; empty: the user's settings.
+    QString stateFile;
 
     static UpdaterSettings fromBuild();
 };

@@ -60,8 +60,9 @@ private Q_SLOTS:
         const QString keyFile = dir.filePath(QStringLiteral("release-key.pem"));
         QVERIFY(key.writePrivatePem(keyFile));
         const QString archive = dir.filePath(QStringLiteral("Zorvik-5.0.0.zip"));
-        const QByteArray printed = run(QStringLiteral(ZORVIK_SOURCE_DIR "/scripts/make-release-archive"),
-                                       {tree, keyFile, archive}, &exitCode);
+        const QByteArray printed = run(
+            QStringLiteral(ZORVIK_SOURCE_DIR "/scripts/make-release-archive"),
+            {QStringLiteral("--version-code"), QStringLiteral("50000"), tree, keyFile, archive}, &exitCode);
         QVERIFY2(exitCode == 0, printed.constData());
         QVERIFY(printed.contains("public_key=" + key.publicBase64().toLatin1()));
         const QByteArray listed =

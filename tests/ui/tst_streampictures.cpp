@@ -48,7 +48,7 @@ private Q_SLOTS:
         store->setActiveChannelId(allgemein);
         store->setMessages({pictureMessage(QStringLiteral("m1"), QStringLiteral("/uploads/bild.png"))});
         ListPtr list(new MessageListView(*store));
-        list->setPalette(ZorvikPalette::forTheme(store->theme()));
+        applyWidgetTheme(list.get(), store->theme());
         list->resize(640, 400);
         list->show();
         // Drawn at once, before the picture can have arrived: the row asks for it and goes without.

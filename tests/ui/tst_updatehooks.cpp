@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -125,12 +126,18 @@ private Q_SLOTS:
     void menuCommandLeavesARunningDownloadAlone()
     {
         LaunchHarness h;
+        // Run from a writable bundle, the launch's silent check installs a found release at once; the
+        // download is slow, and not the archive announced, so the installation stops at its digest.
+        UpdaterSettings settings = h.releases.settings();
+        settings.programPath = h.releases.makeBundle() + QStringLiteral("/zorvik");
+        h.updater = std::make_unique<NativeUpdater>(settings);
+        SettingsSheetView::setUpdater(h.updater.get());
+        h.delegate.useUpdater(*h.updater);
         h.releases.publishRelease();
-        h.delegate.applicationDidFinishLaunching();
-        // The launch's silent check finds the release and installs it at once; the download is slow.
-        ScriptedAnswer slow{200, h.releases.releaseArchive(), "application/zip"};
+        ScriptedAnswer slow{200, "kein Archiv", "application/zip"};
         slow.delayMs = 400;
         h.f.server.script(QStringLiteral("GET"), QStringLiteral("/api/download/linux"), slow);
+        h.delegate.applicationDidFinishLaunching();
         QVERIFY(waitUntil([&] { return h.updater->isBusy(); }));
 
         h.delegate.triggerManualUpdate();
@@ -139,8 +146,24 @@ private Q_SLOTS:
         auto* status = dialog->findChild<QLabel*>(QStringLiteral("updateStatus"));
         QCOMPARE(status->text(), QStringLiteral("Lade Update 5.0.1 \u2026"));
         QVERIFY(waitUntil([&] { return !h.updater->isBusy(); }));
-        QVERIFY(status->text().startsWith(QStringLiteral("Bereit in ")));
+        QCOMPARE(status->text(), QStringLiteral("SHA-256 Prüfung fehlgeschlagen"));
         QCOMPARE(h.releaseChecks(), 1);
+    }
+
+    // Run from a build folder, the silent check only announces a release: nothing is downloaded
+    // that could not be installed.
+    void silentCheckOutsideABundleOnlyAnnounces()
+    {
+        LaunchHarness h;
+        h.releases.publishRelease();
+        h.delegate.applicationDidFinishLaunching();
+        QVERIFY(
+            waitUntil([&] { return h.updater->statusText() == QStringLiteral("Update 5.0.1 verfügbar"); }));
+        h.delegate.updateTimer()->setInterval(50);
+        QVERIFY(waitUntil([&] { return h.releaseChecks() >= 3; }));
+        QCOMPARE(h.f.server.requestsTo(QStringLiteral("GET"), QStringLiteral("/api/download/linux")).size(),
+                 0);
+        QVERIFY(!QFileInfo::exists(h.releases.temporaryFolder()));
     }
 };
 

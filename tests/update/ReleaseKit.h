@@ -78,15 +78,18 @@ struct ZipEntry
 // A bundle's files (path inside the bundle -> content); "zorvik" is made executable.
 using BundleFiles = QMap<QByteArray, QByteArray>;
 
-// The bundle's "SIGNATURE" file for its files.
-inline QByteArray signatureFile(const BundleFiles& files, const ReleaseKey& key)
+// The bundle's "SIGNATURE" file for its files as a release of `versionCode`; `programMode` is the
+// mode signed for "zorvik".
+inline QByteArray signatureFile(const BundleFiles& files, const ReleaseKey& key, qint64 versionCode = 50001,
+                                const QByteArray& programMode = "755")
 {
     QList<QByteArray> paths = files.keys();
     std::sort(paths.begin(), paths.end());
-    QByteArray manifest;
+    QByteArray manifest = "version_code " + QByteArray::number(versionCode) + '\n';
     for (const QByteArray& path : paths) {
         const QByteArray& data = files.value(path);
         manifest += path + '\t' + QByteArray::number(data.size()) + '\t' +
+                    (path == "zorvik" ? programMode : QByteArray("644")) + '\t' +
                     QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex() + '\n';
     }
     return "ed25519 " + key.sign(manifest).toBase64() + '\n' + manifest;
@@ -94,12 +97,12 @@ inline QByteArray signatureFile(const BundleFiles& files, const ReleaseKey& key)
 
 // The entries of "<top>/" holding `files`, plus extra files that are not in the signature.
 inline QList<ZipEntry> bundleEntries(const BundleFiles& files, const QByteArray& signature,
-                                     const QByteArray& top = "Zorvik.app")
+                                     const QByteArray& top = "Zorvik.app", int programMode = 0755)
 {
     QList<ZipEntry> entries{{top + '/', {}, ZipEntry::folder, 0755}};
     for (auto it = files.cbegin(); it != files.cend(); ++it) {
         const bool program = it.key() == "zorvik";
-        entries.append({top + '/' + it.key(), it.value(), ZipEntry::file, program ? 0755 : 0644});
+        entries.append({top + '/' + it.key(), it.value(), ZipEntry::file, program ? programMode : 0644});
     }
     if (!signature.isNull())
         entries.append({top + "/SIGNATURE", signature, ZipEntry::file, 0644});
@@ -145,6 +148,23 @@ inline QByteArray zipArchive(const QList<ZipEntry>& entries)
     archive_write_close(writer);
     archive_write_free(writer);
     return out;
+}
+
+// The archive with the Unix file type of one entry replaced in its central directory, as a packer
+// that stores a FIFO or device would write it (libarchive writes only files, folders and links).
+inline QByteArray withUnixType(QByteArray zip, const QByteArray& path, quint32 type)
+{
+    const QByteArray signature("PK\x01\x02", 4);
+    for (qsizetype at = zip.indexOf(signature); at >= 0; at = zip.indexOf(signature, at + 4)) {
+        const auto u16 = [&](qsizetype i) { return int(uchar(zip[i])) | int(uchar(zip[i + 1])) << 8; };
+        if (zip.mid(at + 46, u16(at + 28)) != path)
+            continue;
+        zip[at + 5] = 3; // made on Unix
+        const quint32 mode = (quint32(u16(at + 40)) & ~quint32(0170000)) | type;
+        zip[at + 40] = char(mode & 0xff);
+        zip[at + 41] = char(mode >> 8);
+    }
+    return zip;
 }
 
 } // namespace zorvik::test

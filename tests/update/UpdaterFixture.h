@@ -25,6 +25,18 @@ struct UpdaterFixture
     explicit UpdaterFixture(ZorvikTestServer& testServer) : server(testServer) {}
 
     QString temporaryFolder() const { return dir.filePath(QStringLiteral("tmp")); }
+    // The work folders left in the temporary folder.
+    QStringList workFolders() const
+    {
+        return QDir(temporaryFolder()).entryList({QStringLiteral("zorvik_upd_*")}, QDir::Dirs);
+    }
+    // A writable bundle for the running program; its path.
+    QString makeBundle()
+    {
+        const QString bundle = dir.filePath(QStringLiteral("Programme/Zorvik.app"));
+        QDir().mkpath(bundle);
+        return bundle;
+    }
 
     QByteArray releaseArchive() const { return zipArchive(bundleEntries(files, signatureFile(files, key))); }
     void publishRelease()
@@ -46,6 +58,7 @@ struct UpdaterFixture
         s.terminate = [this] { ++terminations; };
         s.checkTimeoutMs = 5000;
         s.downloadTimeoutMs = 5000;
+        s.stateFile = dir.filePath(QStringLiteral("state.ini"));
         return s;
     }
 

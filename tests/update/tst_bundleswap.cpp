@@ -1,10 +1,12 @@
 // The whole installation on real folders: a release built and signed by the release script, served
 // by the test server, checked, unpacked and verified by the updater, and swapped in for a running
-// stand-in program once it has ended; and a swap whose move fails, which keeps the old bundle.
+// stand-in program once it has ended, refusing starts while it works; and a swap whose move fails,
+// which keeps the old bundle and starts nothing.
 #include "TestSupport.h"
 #include "UpdaterFixture.h"
 #include "update/BundleSwap.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -69,7 +71,8 @@ private Q_SLOTS:
         QVERIFY(f.key.writePrivatePem(keyFile));
         const QString archivePath = f.dir.filePath(QStringLiteral("Zorvik-5.0.1.zip"));
         QProcess script;
-        script.start(releaseScript(), {tree, keyFile, archivePath});
+        script.start(releaseScript(),
+                     {QStringLiteral("--version-code"), QStringLiteral("50001"), tree, keyFile, archivePath});
         QVERIFY(script.waitForFinished(30000));
         QCOMPARE(script.exitCode(), 0);
         const QByteArray printed = script.readAllStandardOutput();
@@ -92,9 +95,11 @@ private Q_SLOTS:
         QVERIFY(updater.isBusy());
         QCOMPARE(updater.statusText(), QStringLiteral("Lade Update 5.0.1 \u2026"));
 
-        // Nothing moves while the program still runs.
+        // Nothing moves while the program still runs, and a start of the bundle in that time is
+        // refused.
         QTest::qWait(700);
         QCOMPARE(readFile(bundle + QStringLiteral("/zorvik")), oldProgram);
+        QVERIFY(BundleSwap::isSwapping(bundle + QStringLiteral("/zorvik")));
         standIn.closeWriteChannel();
         QVERIFY(standIn.waitForFinished(5000));
 
@@ -103,13 +108,16 @@ private Q_SLOTS:
         QCOMPARE(readFile(bundle + QStringLiteral("/zorvik")), newProgram);
         QCOMPARE(readFile(bundle + QStringLiteral("/lib/new.txt")), QByteArray("neu"));
         QVERIFY(!QFileInfo::exists(bundle + QStringLiteral("/lib/old.txt")));
-        QCOMPARE(QDir(home).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+        QCOMPARE(QDir(home).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList({QStringLiteral("launches"), QStringLiteral("Zorvik.app")}));
+        QVERIFY(!BundleSwap::isSwapping(bundle + QStringLiteral("/zorvik")));
         // The work folder went with the swap.
         QVERIFY(QDir(f.temporaryFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
     }
 
-    void failedMoveKeepsInstalledBundle()
+    // A swap that cannot move the new bundle in puts the old one back and starts nothing: a restart
+    // of the old version would only check, find the release and install it again.
+    void failedMoveKeepsInstalledBundleAndStartsNothing()
     {
         QTemporaryDir dir;
         const QString home = dir.filePath(awkwardFolder);
@@ -123,16 +131,39 @@ private Q_SLOTS:
         QVERIFY(standIn.waitForStarted());
         // The new bundle is gone, so moving it in fails.
         QVERIFY(BundleSwap::start(standIn.processId(), bundle, work + QStringLiteral("/Zorvik.app"), work));
+        QVERIFY(BundleSwap::isSwapping(bundle + QStringLiteral("/zorvik")));
         standIn.closeWriteChannel();
         QVERIFY(standIn.waitForFinished(5000));
 
-        // The old program is back and started again.
-        QVERIFY(
-            waitUntil([&] { return readFile(home + QStringLiteral("/launches")) == "old\nold\n"; }, 10000));
+        QVERIFY(waitUntil([&] { return !QFileInfo::exists(BundleSwap::markerPath(bundle)); }, 10000));
+        QTest::qWait(300);
+        QCOMPARE(readFile(home + QStringLiteral("/launches")), QByteArray("old\n"));
         QCOMPARE(readFile(bundle + QStringLiteral("/zorvik")), oldProgram);
-        QCOMPARE(QDir(home).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+        QCOMPARE(QDir(home).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList({QStringLiteral("launches"), QStringLiteral("Zorvik.app")}));
-        QVERIFY(QFileInfo::exists(work));
+        QVERIFY(!QFileInfo::exists(work));
+        QVERIFY(!BundleSwap::isSwapping(bundle + QStringLiteral("/zorvik")));
+    }
+
+    // Only a marker of a swap shell still working on this very bundle refuses a start.
+    void leftoverMarkerDoesNotRefuseStart_data()
+    {
+        QTest::addColumn<QByteArray>("marker"); // "self": this test's process id
+        QTest::newRow("process gone") << QByteArray("2147483646");
+        QTest::newRow("another program") << QByteArray("self");
+        QTest::newRow("not a number") << QByteArray("zorvik");
+    }
+
+    void leftoverMarkerDoesNotRefuseStart()
+    {
+        QFETCH(QByteArray, marker);
+        QTemporaryDir dir;
+        const QString bundle = dir.filePath(QStringLiteral("Zorvik.app"));
+        QVERIFY(writeFile(bundle + QStringLiteral("/zorvik"), oldProgram, true));
+        if (marker == "self")
+            marker = QByteArray::number(QCoreApplication::applicationPid());
+        QVERIFY(writeFile(BundleSwap::markerPath(bundle), marker));
+        QVERIFY(!BundleSwap::isSwapping(bundle + QStringLiteral("/zorvik")));
     }
 
     void releaseScriptRefusesLinks()
@@ -145,7 +176,8 @@ private Q_SLOTS:
         const QString keyFile = dir.filePath(QStringLiteral("key.pem"));
         QVERIFY(key.writePrivatePem(keyFile));
         QProcess script;
-        script.start(releaseScript(), {tree, keyFile, dir.filePath(QStringLiteral("out.zip"))});
+        script.start(releaseScript(), {QStringLiteral("--version-code"), QStringLiteral("50001"), tree,
+                                       keyFile, dir.filePath(QStringLiteral("out.zip"))});
         QVERIFY(script.waitForFinished(30000));
         QVERIFY(script.exitCode() != 0);
         QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("out.zip"))));

@@ -2,13 +2,21 @@
 // check on their way (transfer, digest, unpacking, signature) or end ready outside a bundle.
 #include "TestSupport.h"
 #include "UpdaterFixture.h"
+#include "update/UpdateAttempts.h"
 
 #include <QCoroTask>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <csignal>
+#include <limits>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace zorvik::test;
 
@@ -36,6 +44,36 @@ QJsonObject newer(const QJsonObject& more = {})
         entry.insert(it.key(), it.value());
     return entry;
 }
+
+// Makes a folder unwritable for this process for its lifetime: by its mode for a user, by the
+// immutable attribute for root, whom modes do not stop.
+class ReadOnlyFolder
+{
+public:
+    explicit ReadOnlyFolder(QString path) : m_path(std::move(path))
+    {
+        if (geteuid() == 0)
+            m_immutable = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), m_path}) == 0;
+        else
+            QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    }
+    ~ReadOnlyFolder()
+    {
+        if (m_immutable)
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), m_path});
+        else
+            QFile::setPermissions(m_path,
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+
+    bool holds() const { return ::access(QFile::encodeName(m_path).constData(), W_OK) != 0; }
+
+private:
+    QString m_path;
+    bool m_immutable = false;
+};
 
 // Runs a visible check to its end.
 bool runVisibleCheck(NativeUpdater& updater)
@@ -88,6 +126,10 @@ private Q_SLOTS:
         QTest::newRow("array at the top") << 200 << QByteArray("[1,2]") << current << "";
         QTest::newRow("500 with a JSON release") << 500 << entry(newer()) << "Update 5.0.1 verfügbar"
                                                  << "5.0.1";
+        for (int status : {400, 407, 418})
+            QTest::addRow("%d with a JSON release", status)
+                << status << entry(newer()) << "Update 5.0.1 verfügbar"
+                << "5.0.1";
         QTest::newRow("500 with HTML") << 500 << QByteArray("<html>Fehler</html>") << checkFailed << "";
         QTest::newRow("empty body") << 200 << QByteArray() << checkFailed << "";
     }
@@ -188,6 +230,11 @@ private Q_SLOTS:
         QTest::newRow("206") << "206" << download;
         QTest::newRow("304") << "304" << download;
         QTest::newRow("404") << "404" << download;
+        QTest::newRow("400") << "400" << download;
+        QTest::newRow("407") << "407" << download;
+        QTest::newRow("418") << "418" << download;
+        QTest::newRow("larger than the download bound") << "oversize" << download;
+        QTest::newRow("endless download") << "endless" << download;
         QTest::newRow("cut off") << "cut off"
                                  << "Update fehlgeschlagen";
         QTest::newRow("temporary folder is a file") << "temp is file"
@@ -198,6 +245,15 @@ private Q_SLOTS:
         QTest::newRow("parent step inside the bundle") << "inner dotdot" << unpack;
         QTest::newRow("absolute path") << "absolute" << unpack;
         QTest::newRow("symbolic link") << "symlink" << unpack;
+        QTest::newRow("FIFO entry") << "fifo" << unpack;
+        QTest::newRow("device entry") << "device" << unpack;
+        QTest::newRow("decompression bomb") << "bomb" << unpack;
+        QTest::newRow("more than the unpacked bytes bound") << "over bytes" << unpack;
+        QTest::newRow("more entries than the bound") << "over entries" << unpack;
+        QTest::newRow("not enough free space") << "no space" << unpack;
+        QTest::newRow("program not executable") << "program 644" << unpack;
+        QTest::newRow("mode changed after signing") << "mode changed" << signature;
+        QTest::newRow("older release signed, newer announced") << "older signed" << signature;
         QTest::newRow("signed with another key") << "other key" << signature;
         QTest::newRow("no signature") << "unsigned" << signature;
         QTest::newRow("file added after signing") << "extra file" << signature;
@@ -235,6 +291,29 @@ private Q_SLOTS:
             archive = withEntry({outside.toUtf8(), "x"});
         else if (variant == QLatin1String("symlink"))
             archive = withEntry({"Zorvik.app/lib/link", "/etc", ZipEntry::symlink});
+        else if (variant == QLatin1String("fifo"))
+            archive = withUnixType(withEntry({"Zorvik.app/lib/pipe", {}}), "Zorvik.app/lib/pipe", 0010000);
+        else if (variant == QLatin1String("device"))
+            archive = withUnixType(withEntry({"Zorvik.app/lib/tty", {}}), "Zorvik.app/lib/tty", 0020000);
+        else if (variant == QLatin1String("bomb"))
+            archive = withEntry({"Zorvik.app/lib/zeros.bin", QByteArray(32 * 1024 * 1024, '\0')});
+        else if (variant == QLatin1String("over bytes"))
+            settings.unpackLimits.maxBytes = 16;
+        else if (variant == QLatin1String("over entries"))
+            settings.unpackLimits.maxEntries = 3;
+        else if (variant == QLatin1String("no space"))
+            settings.unpackLimits.keepFreeBytes = std::numeric_limits<qint64>::max() / 2;
+        else if (variant == QLatin1String("program 644"))
+            archive = zipArchive(
+                bundleEntries(f.files, signatureFile(f.files, f.key, 50001, "644"), "Zorvik.app", 0644));
+        else if (variant == QLatin1String("mode changed")) {
+            for (ZipEntry& entry : entries) {
+                if (entry.path == "Zorvik.app/lib/resources.txt")
+                    entry.mode = 0755;
+            }
+            archive = zipArchive(entries);
+        } else if (variant == QLatin1String("older signed"))
+            archive = zipArchive(bundleEntries(f.files, signatureFile(f.files, f.key, 50000)));
         else if (variant == QLatin1String("other key"))
             archive = zipArchive(bundleEntries(f.files, signatureFile(f.files, ReleaseKey())));
         else if (variant == QLatin1String("unsigned"))
@@ -278,9 +357,17 @@ private Q_SLOTS:
             if (odd.status == 304)
                 odd.body.clear();
             server.script(QStringLiteral("GET"), downloadPath, odd);
+        } else if (variant == QLatin1String("400") || variant == QLatin1String("407") ||
+                   variant == QLatin1String("418")) {
+            server.releases().setDownloadAnswer(QStringLiteral("linux"), variant.toInt(), archive);
         } else if (variant == QLatin1String("cut off")) {
             odd.cutOff = true;
             server.script(QStringLiteral("GET"), downloadPath, odd);
+        } else if (variant == QLatin1String("oversize")) {
+            settings.maxDownloadBytes = archive.size() - 1;
+        } else if (variant == QLatin1String("endless")) {
+            server.releases().setEndlessDownload(QStringLiteral("linux"));
+            settings.maxDownloadBytes = 4 * 1024 * 1024;
         }
 
         NativeUpdater updater(settings);
@@ -301,8 +388,11 @@ private Q_SLOTS:
         QCOMPARE(updater.availableVersion(), std::optional<QString>(QStringLiteral("5.0.1")));
         if (!status.startsWith(QStringLiteral("Bereit in "))) {
             QCOMPARE(updater.statusText(), status);
+            // A failed installation leaves no work folder behind.
+            QCOMPARE(f.workFolders(), QStringList());
             return;
         }
+        QCOMPARE(f.workFolders().size(), 1);
         const QRegularExpression ready(
             QStringLiteral("^Bereit in (.*/zorvik_upd_[0-9A-F-]{36})/Zorvik\\.app$"));
         const QRegularExpressionMatch match = ready.match(updater.statusText());
@@ -344,6 +434,193 @@ private Q_SLOTS:
         QVERIFY(updater->statusText().startsWith(QStringLiteral("Bereit in ")));
         QCOMPARE(server.requestsTo(QStringLiteral("GET"), downloadPath).size(), 1);
         QCOMPARE(server.requestsTo(QStringLiteral("GET"), releasesPath).size(), 1);
+    }
+
+    // A silent check installs only where the installation can end in the new version running: in a
+    // writable bundle, with a release key, and not a release whose installation failed before.
+    void silentCheckDownloadsOnlyWhenItCanInstall_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("outside a bundle") << "outside";
+        QTest::newRow("built without a release key") << "no key";
+        QTest::newRow("bundle folder not writable") << "read-only bundle";
+        QTest::newRow("folder holding the bundle not writable") << "read-only parent";
+        QTest::newRow("installation of this release failed before") << "tried";
+    }
+
+    void silentCheckDownloadsOnlyWhenItCanInstall()
+    {
+        QFETCH(QString, where);
+        ZorvikTestServer server;
+        QVERIFY(server.start());
+        UpdaterFixture f(server);
+        f.publishRelease();
+        UpdaterSettings settings = f.settings();
+        const QString bundle = f.makeBundle();
+        if (where != QLatin1String("outside"))
+            settings.programPath = bundle + QStringLiteral("/zorvik");
+        if (where == QLatin1String("no key"))
+            settings.publicKey.clear();
+        if (where == QLatin1String("tried"))
+            UpdateAttempts(settings.stateFile).rememberStarted(50001);
+        std::optional<ReadOnlyFolder> readOnly;
+        if (where == QLatin1String("read-only bundle"))
+            readOnly.emplace(bundle);
+        else if (where == QLatin1String("read-only parent"))
+            readOnly.emplace(QFileInfo(bundle).absolutePath());
+        if (readOnly && !readOnly->holds())
+            QSKIP("cannot make a folder read-only here");
+
+        NativeUpdater updater(settings);
+        updater.checkForUpdates(true);
+        QVERIFY(waitUntil([&] { return updater.availableVersion().has_value(); }));
+        QTest::qWait(200);
+        QCOMPARE(updater.statusText(), QStringLiteral("Update 5.0.1 verfügbar"));
+        QVERIFY(!updater.isBusy());
+        QCOMPARE(server.requestsTo(QStringLiteral("GET"), downloadPath).size(), 0);
+        QVERIFY(!QFileInfo::exists(f.temporaryFolder()));
+        QCOMPARE(f.terminations, 0);
+    }
+
+    // "Jetzt installieren" into a bundle the swap cannot replace fails at once, without a download.
+    void installIntoReadOnlyBundleFailsWithoutDownload()
+    {
+        ZorvikTestServer server;
+        QVERIFY(server.start());
+        UpdaterFixture f(server);
+        f.publishRelease();
+        UpdaterSettings settings = f.settings();
+        const QString bundle = f.makeBundle();
+        settings.programPath = bundle + QStringLiteral("/zorvik");
+        ReadOnlyFolder readOnly(QFileInfo(bundle).absolutePath());
+        if (!readOnly.holds())
+            QSKIP("cannot make a folder read-only here");
+        NativeUpdater updater(settings);
+        QVERIFY(runVisibleCheck(updater));
+
+        QCoro::waitFor(updater.downloadAndApplyUpdate());
+        QCOMPARE(updater.statusText(), QStringLiteral("Update fehlgeschlagen"));
+        QVERIFY(!updater.isBusy());
+        QCOMPARE(server.requestsTo(QStringLiteral("GET"), downloadPath).size(), 0);
+        QCOMPARE(f.workFolders(), QStringList());
+        QCOMPARE(f.terminations, 0);
+    }
+
+    // A release whose installation failed is not installed silently again, in this run or the next;
+    // the user may still try it.
+    void failedReleaseIsNotRetriedSilently()
+    {
+        ZorvikTestServer server;
+        QVERIFY(server.start());
+        UpdaterFixture f(server);
+        f.publishRelease();
+        server.releases().setArchive(QStringLiteral("linux"), "kein Archiv");
+        UpdaterSettings settings = f.settings();
+        settings.programPath = f.makeBundle() + QStringLiteral("/zorvik");
+        const auto downloads = [&] { return server.requestsTo(QStringLiteral("GET"), downloadPath).size(); };
+
+        auto updater = std::make_unique<NativeUpdater>(settings);
+        updater->checkForUpdates(true);
+        QVERIFY(waitUntil(
+            [&] { return updater->statusText() == QStringLiteral("SHA-256 Prüfung fehlgeschlagen"); }));
+        QCOMPARE(downloads(), 1);
+
+        updater->checkForUpdates(true);
+        QVERIFY(
+            waitUntil([&] { return server.requestsTo(QStringLiteral("GET"), releasesPath).size() == 2; }));
+        QTest::qWait(200);
+        QCOMPARE(downloads(), 1);
+
+        updater = std::make_unique<NativeUpdater>(settings); // the next run
+        updater->checkForUpdates(true);
+        QVERIFY(waitUntil([&] { return updater->statusText() == QStringLiteral("Update 5.0.1 verfügbar"); }));
+        QTest::qWait(200);
+        QCOMPARE(downloads(), 1);
+
+        QCoro::waitFor(updater->downloadAndApplyUpdate());
+        QCOMPARE(downloads(), 2);
+        QCOMPARE(updater->statusText(), QStringLiteral("SHA-256 Prüfung fehlgeschlagen"));
+        QCOMPARE(f.terminations, 0);
+    }
+
+    // Outside a bundle the last ready bundle is kept; those of earlier tries and runs go.
+    void onlyTheLastReadyBundleIsKept()
+    {
+        ZorvikTestServer server;
+        QVERIFY(server.start());
+        UpdaterFixture f(server);
+        f.publishRelease();
+        const QString earlier =
+            f.temporaryFolder() + QStringLiteral("/zorvik_upd_0AB1C2D3-0000-0000-0000-000000000000");
+        QVERIFY(QDir().mkpath(earlier + QStringLiteral("/Zorvik.app")));
+        const QString unrelated = f.temporaryFolder() + QStringLiteral("/zorvik-other");
+        QVERIFY(QDir().mkpath(unrelated));
+        auto updater = f.makeUpdater();
+        QVERIFY(runVisibleCheck(*updater));
+
+        QStringList ready;
+        for (int round = 0; round < 2; ++round) {
+            QCoro::waitFor(updater->downloadAndApplyUpdate());
+            QVERIFY2(updater->statusText().startsWith(QStringLiteral("Bereit in ")),
+                     qPrintable(updater->statusText()));
+            ready.append(updater->statusText().mid(10));
+        }
+        QCOMPARE(f.workFolders().size(), 1);
+        QVERIFY(QFileInfo::exists(ready.last()));
+        QVERIFY(!QFileInfo::exists(ready.first()));
+        QVERIFY(!QFileInfo::exists(earlier));
+        QVERIFY(QFileInfo::exists(unrelated));
+    }
+
+    // A write that fails while unpacking (here the file size limit, as a full disk would) is a
+    // failed write, not a bad signature.
+    void failedWriteWhileUnpacking()
+    {
+        ZorvikTestServer server;
+        QVERIFY(server.start());
+        UpdaterFixture f(server);
+        f.files["lib/data.bin"] = QByteArray(1024 * 1024, '\0');
+        f.publishRelease();
+        UpdaterSettings settings = f.settings();
+        settings.unpackLimits.maxRatio = 1000000;
+        // The disk fills up after the free space was checked.
+        settings.unpackLimits.keepFreeBytes = -(qint64(1) << 40);
+        NativeUpdater updater(settings);
+        QVERIFY(runVisibleCheck(updater));
+
+        rlimit before = {};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = before;
+        limited.rlim_cur = 256 * 1024;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
+        QCoro::waitFor(updater.downloadAndApplyUpdate());
+        setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, oldHandler);
+
+        QCOMPARE(updater.statusText(), QStringLiteral("Update fehlgeschlagen"));
+        QCOMPARE(f.workFolders(), QStringList());
+    }
+
+    // An updater that goes while its request is under way ends the task waiting for it.
+    void destroyedWhileDownloading()
+    {
+        ZorvikTestServer server;
+        QVERIFY(server.start());
+        UpdaterFixture f(server);
+        f.publishRelease();
+        auto updater = f.makeUpdater();
+        QVERIFY(runVisibleCheck(*updater));
+        ScriptedAnswer slow{200, f.releaseArchive(), "application/zip"};
+        slow.delayMs = 2000;
+        server.script(QStringLiteral("GET"), downloadPath, slow);
+
+        QCoro::Task<> installation = updater->downloadAndApplyUpdate();
+        QVERIFY(
+            waitUntil([&] { return server.requestsTo(QStringLiteral("GET"), downloadPath).size() == 1; }));
+        QVERIFY(!installation.isReady());
+        updater.reset();
+        QVERIFY(installation.isReady());
     }
 
     void nothingPendingDoesNothing_data()
