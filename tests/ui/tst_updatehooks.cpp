@@ -30,7 +30,7 @@ struct LaunchHarness
 {
     ViewFixture f;
     UpdaterFixture releases{f.server};
-    std::unique_ptr<NativeUpdater> updater = releases.makeUpdater();
+    std::unique_ptr<NativeUpdater> updater;
     std::unique_ptr<ZorvikStore> store;
     NativeNotifier notifier{[] { return true; }};
     ZorvikNativeAppDelegate delegate{[this]() -> ZorvikStore& {
@@ -39,12 +39,21 @@ struct LaunchHarness
                                      },
                                      *updater, notifier};
 
-    LaunchHarness()
+    // The program runs from a build folder, or from a writable bundle that an update may replace.
+    explicit LaunchHarness(bool fromBundle = false) : updater(makeUpdater(releases, fromBundle))
     {
         QSettings().remove(ZorvikMainWindow::frameSettingsKey());
         SettingsSheetView::setUpdater(updater.get());
     }
     ~LaunchHarness() { SettingsSheetView::setUpdater(nullptr); }
+
+    static std::unique_ptr<NativeUpdater> makeUpdater(UpdaterFixture& releases, bool fromBundle)
+    {
+        UpdaterSettings settings = releases.settings();
+        if (fromBundle)
+            settings.programPath = releases.makeBundle() + QStringLiteral("/zorvik");
+        return std::make_unique<NativeUpdater>(settings);
+    }
 
     int releaseChecks() const { return f.server.requestsTo(QStringLiteral("GET"), releasesPath).size(); }
 };
@@ -125,14 +134,9 @@ private Q_SLOTS:
 
     void menuCommandLeavesARunningDownloadAlone()
     {
-        LaunchHarness h;
         // Run from a writable bundle, the launch's silent check installs a found release at once; the
         // download is slow, and not the archive announced, so the installation stops at its digest.
-        UpdaterSettings settings = h.releases.settings();
-        settings.programPath = h.releases.makeBundle() + QStringLiteral("/zorvik");
-        h.updater = std::make_unique<NativeUpdater>(settings);
-        SettingsSheetView::setUpdater(h.updater.get());
-        h.delegate.useUpdater(*h.updater);
+        LaunchHarness h(true);
         h.releases.publishRelease();
         ScriptedAnswer slow{200, "kein Archiv", "application/zip"};
         slow.delayMs = 400;
