@@ -1,6 +1,6 @@
 // Start-up, the main menu and its key equivalents, deep links and later starts through the
 // single-instance socket.
-#include "../update/UpdaterFixture.h"
+#include "ShellFixture.h"
 #include "TestSupport.h"
 #include "ViewFixture.h"
 #include "core/NativeNotifier.h"
@@ -75,26 +75,13 @@ double contrast(const QColor& a, const QColor& b)
 
 Q_DECLARE_METATYPE(ZorvikTheme)
 
-class ShellTest : public QObject
+class ShellTest : public QObject, private ShellFixture
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init()
-    {
-        m_fixture = std::make_unique<ViewFixture>();
-        m_releases = std::make_unique<UpdaterFixture>(m_fixture->server);
-        m_updater = m_releases->makeUpdater();
-        QSettings().remove(ZorvikMainWindow::frameSettingsKey());
-    }
-    void cleanup()
-    {
-        m_delegate.reset();
-        m_store.reset();
-        m_updater.reset();
-        m_releases.reset();
-        m_fixture.reset();
-    }
+    void init() { setUpShell(); }
+    void cleanup() { tearDownShell(); }
 
     void launchBuildsTheWindowAndStartsTheBootstrap()
     {
@@ -215,8 +202,7 @@ private Q_SLOTS:
         // The menu's "Kopieren" shortcut takes Ctrl+C before the list sees the key.
         m_store = m_fixture->makeStore();
         QCoro::waitFor(m_store->login(u"anna"_qs, m_fixture->server.demoPassword()));
-        m_delegate = std::make_unique<ZorvikNativeAppDelegate>(*m_store, *m_updater, m_notifier);
-        m_delegate->applicationDidFinishLaunching();
+        startDelegate();
         QVERIFY(QTest::qWaitForWindowActive(m_delegate->window()));
         QVERIFY(waitUntil(
             [&] { return m_delegate->rootView()->content() == ZorvikRootView::Content::workspace; }));
@@ -511,17 +497,9 @@ private:
     void launch()
     {
         m_store = m_fixture->makeStore();
-        m_delegate = std::make_unique<ZorvikNativeAppDelegate>(*m_store, *m_updater, m_notifier);
-        m_delegate->applicationDidFinishLaunching();
+        startDelegate();
     }
     QString socketPath() const { return m_fixture->dir.filePath(u"instance"_qs); }
-
-    std::unique_ptr<ViewFixture> m_fixture;
-    std::unique_ptr<UpdaterFixture> m_releases;
-    std::unique_ptr<NativeUpdater> m_updater;
-    NativeNotifier m_notifier{[] { return true; }};
-    std::unique_ptr<ZorvikStore> m_store;
-    std::unique_ptr<ZorvikNativeAppDelegate> m_delegate;
 };
 
 QTEST_MAIN(ShellTest)

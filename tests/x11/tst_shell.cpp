@@ -1,7 +1,7 @@
 // The application on a real X server: the keys the desktop binds in text fields, sheets taking the
 // keyboard, and input after the lightbox closes.
+#include "../ui/ShellFixture.h"
 #include "../ui/ViewFixture.h"
-#include "../update/UpdaterFixture.h"
 #include "TestSupport.h"
 #include "core/NativeNotifier.h"
 #include "ui/conversation/ComposerZoneView.h"
@@ -39,27 +39,14 @@ bool isInside(const QWidget* widget, const QWidget* ancestor)
 
 } // namespace
 
-class X11ShellTest : public QObject
+class X11ShellTest : public QObject, private ShellFixture
 {
     Q_OBJECT
 
 private Q_SLOTS:
     void initTestCase() { QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb")); }
-    void init()
-    {
-        m_fixture = std::make_unique<ViewFixture>();
-        m_releases = std::make_unique<UpdaterFixture>(m_fixture->server);
-        m_updater = m_releases->makeUpdater();
-        QSettings().remove(ZorvikMainWindow::frameSettingsKey());
-    }
-    void cleanup()
-    {
-        m_delegate.reset();
-        m_store.reset();
-        m_updater.reset();
-        m_releases.reset();
-        m_fixture.reset();
-    }
+    void init() { setUpShell(); }
+    void cleanup() { tearDownShell(); }
 
     void updateCommandKeepsTheTypedText_data()
     {
@@ -230,8 +217,7 @@ private:
         m_store = m_fixture->makeStore();
         if (signedIn)
             QCoro::waitFor(m_store->login(QStringLiteral("anna"), m_fixture->server.demoPassword()));
-        m_delegate = std::make_unique<ZorvikNativeAppDelegate>(*m_store, *m_updater, m_notifier);
-        m_delegate->applicationDidFinishLaunching();
+        startDelegate();
         QVERIFY(QTest::qWaitForWindowExposed(m_delegate->window()));
         const auto wanted = signedIn ? ZorvikRootView::Content::workspace : ZorvikRootView::Content::signIn;
         QVERIFY(waitUntil([&] { return m_delegate->rootView()->content() == wanted; }));
@@ -243,13 +229,6 @@ private:
         m_store->setMainArea(MainArea::chat);
         QCoro::waitFor(m_store->loadMessages(rezepte, false));
     }
-
-    std::unique_ptr<ViewFixture> m_fixture;
-    std::unique_ptr<UpdaterFixture> m_releases;
-    std::unique_ptr<NativeUpdater> m_updater;
-    NativeNotifier m_notifier{[] { return true; }};
-    std::unique_ptr<ZorvikStore> m_store;
-    std::unique_ptr<ZorvikNativeAppDelegate> m_delegate;
 };
 
 QTEST_MAIN(X11ShellTest)
