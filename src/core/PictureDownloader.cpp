@@ -24,11 +24,14 @@ PictureDownloader::PictureDownloader(Limits limits) : m_limits(limits), m_contex
     m_context->moveToThread(&m_thread);
     // Deleted on its own thread as that thread ends, taking the network manager and its replies along.
     QObject::connect(&m_thread, &QThread::finished, m_context, &QObject::deleteLater);
-    m_thread.start();
 }
 
 PictureDownloader::~PictureDownloader()
 {
+    if (!m_thread.isRunning()) {
+        delete m_context; // never started: nothing runs on it
+        return;
+    }
     m_thread.quit();
     m_thread.wait();
 }
@@ -38,6 +41,9 @@ QFuture<QByteArray> PictureDownloader::download(const QUrl& url)
     auto promise = std::make_shared<QPromise<QByteArray>>();
     QFuture<QByteArray> future = promise->future();
     promise->start();
+    // Started with the first picture, so that a start-up showing only cached pictures starts no thread.
+    if (!m_thread.isRunning())
+        m_thread.start();
     QMetaObject::invokeMethod(m_context, [this, url, promise] {
         if (!m_network)
             m_network = new QNetworkAccessManager(m_context);

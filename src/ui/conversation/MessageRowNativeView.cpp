@@ -1,5 +1,4 @@
 #include "ui/conversation/MessageRowNativeView.h"
-#include "model/ZorvikText.h"
 
 #include "ui/conversation/RowFonts.h"
 
@@ -283,8 +282,8 @@ qreal MessageRowNativeView::layOutReply(RowLayout& l, qreal y) const
     l.hasReply = true;
     l.replyGlyph = QRectF(left, y, replyGlyphWidth, h);
     qreal x = l.replyGlyph.right() + replySpacing;
-    l.replyAuthorText = RowText::elided(ZorvikText::oneLine(m_msg.reply_to->author_name.value_or(QString())),
-                                        f.replyAuthorMetrics, Qt::ElideRight, (right - left) / 2);
+    l.replyAuthorText = RowText::elided(m_msg.reply_to->author_name.value_or(QString()), f.replyAuthorMetrics,
+                                        Qt::ElideRight, (right - left) / 2);
     l.replyAuthor = QRectF(x, y, f.replyAuthorMetrics.horizontalAdvance(l.replyAuthorText), h);
     x = l.replyAuthor.right() + replySpacing;
     // One line at most: line breaks of the quoted text become spaces.
@@ -314,8 +313,8 @@ qreal MessageRowNativeView::layOutNameLine(RowLayout& l, qreal y) const
                         (edited ? nameLineSpacing + editedWidth : 0) +
                         (pinned ? nameLineSpacing + pinWidth : 0);
     const qreal h = nameLineHeight(f, badge);
-    l.nameText = RowText::elided(ZorvikText::oneLine(m_msg.author.effectiveName()), f.nameMetrics,
-                                 Qt::ElideRight, qMax<qreal>(20, contentWidth - marks - nameLineSpacing));
+    l.nameText = RowText::elided(m_msg.author.effectiveName(), f.nameMetrics, Qt::ElideRight,
+                                 qMax<qreal>(20, contentWidth - marks - nameLineSpacing));
     l.name = QRectF(contentLeft, y, f.nameMetrics.horizontalAdvance(l.nameText), h);
     qreal x = l.name.right() + nameLineSpacing;
     if (badge) {

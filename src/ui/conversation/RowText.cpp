@@ -1,4 +1,5 @@
 #include "ui/conversation/RowText.h"
+#include "model/ZorvikText.h"
 
 #include <QPainter>
 #include <QTextBoundaryFinder>
@@ -183,12 +184,7 @@ QString RowText::elided(const QString& text, const QFontMetricsF& metrics, Qt::T
         else
             line = text.left(boundaryBefore(text, shown)) + QChar(0x2026);
     }
-    // One line: line breaks show as spaces.
-    for (QChar& c : line) {
-        if (isLineBreak(c) || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
-            c = u' ';
-    }
-    return metrics.elidedText(line, mode, width);
+    return metrics.elidedText(ZorvikText::oneLine(line), mode, width);
 }
 
 qreal RowText::layOutLines(QTextLayout& layout, qreal width, int maxLines, qreal* naturalWidth)
