@@ -86,6 +86,14 @@ void UserPanelView::syncAudio()
         m_soundButton->setSymbol(QStringLiteral("speaker.slash.fill"), SymbolButton::Tone::fixed, red);
     else
         m_soundButton->setSymbol(QStringLiteral("headphones"), SymbolButton::Tone::secondary);
+    // The symbols show the state; a reader hears it in the names, the words of the stage's controls.
+    // The tooltips stay as they are and are read as the buttons' help.
+    const QString microphone = m_store.isMuted() ? QStringLiteral("Stumm") : QStringLiteral("Mikrofon");
+    if (m_microphoneButton->accessibleName() != microphone)
+        m_microphoneButton->setAccessibleName(microphone);
+    const QString sound = m_store.isDeafened() ? QStringLiteral("Ton aus") : QStringLiteral("Ton aktiv");
+    if (m_soundButton->accessibleName() != sound)
+        m_soundButton->setAccessibleName(sound);
 }
 
 QSize UserPanelView::sizeHint() const

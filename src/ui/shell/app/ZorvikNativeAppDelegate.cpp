@@ -12,6 +12,7 @@
 
 #include <ZorvikBuildConstants.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenuBar>
@@ -31,6 +32,21 @@ constexpr int updateCheckIntervalMs = 1800 * 1000;
 QString ellipsized(const char* title)
 {
     return QString::fromUtf8(title) + QStringLiteral(" \u2026");
+}
+
+// Qt tells a reader nothing when a menu item's mark flips, also while its menu is open.
+void tellCheckedChange(QMenu* menu, QAction* command)
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(menu);
+    QAccessibleInterface* item = list ? list->child(int(menu->actions().indexOf(command))) : nullptr;
+    if (!item)
+        return;
+    QAccessible::State changed;
+    changed.checked = true;
+    QAccessibleStateChangeEvent event(item, changed);
+    QAccessible::updateAccessibility(&event);
 }
 
 } // namespace
@@ -76,6 +92,9 @@ void ZorvikNativeAppDelegate::applicationDidFinishLaunching()
     // The menu bar draws with the theme, not with the window's fixed background under dark text.
     connect(m_store, &ZorvikStore::themeChanged, this, &ZorvikNativeAppDelegate::applyTheme);
     applyTheme();
+    connect(m_store, &ZorvikStore::isMutedChanged, this, &ZorvikNativeAppDelegate::showVoiceState);
+    connect(m_store, &ZorvikStore::isDeafenedChanged, this, &ZorvikNativeAppDelegate::showVoiceState);
+    showVoiceState();
     m_window->resize(contentSize + QSize(0, menu->sizeHint().height()));
     m_window->centreAndRestoreFrame();
     bringWindowForward();
@@ -187,10 +206,17 @@ QMenuBar* ZorvikNativeAppDelegate::buildMainMenu()
                forward("selectAll()"));
 
     QMenu* voice = bar->addMenu(QStringLiteral("Sprache"));
-    addCommand(voice, QStringLiteral("Mikrofon stummschalten"),
-               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M), [this] { toggleMuteShortcut(); });
-    addCommand(voice, QStringLiteral("Ton ausschalten"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D),
-               [this] { toggleDeafenShortcut(); });
+    m_muteCommand =
+        addCommand(voice, QStringLiteral("Mikrofon stummschalten"),
+                   QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M), [this] { toggleMuteShortcut(); });
+    m_deafenCommand =
+        addCommand(voice, QStringLiteral("Ton ausschalten"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D),
+                   [this] { toggleDeafenShortcut(); });
+    // Checked while the microphone is muted and the sound is off, whatever switched them.
+    for (QAction* command : {m_muteCommand, m_deafenCommand}) {
+        command->setCheckable(true);
+        connect(command, &QAction::toggled, this, [voice, command] { tellCheckedChange(voice, command); });
+    }
 
     // Text fields keep their own editing keys; every other key equivalent is the program's, also
     // where a field would take it (X11 binds Ctrl+U to "delete line").
@@ -244,6 +270,13 @@ bool ZorvikNativeAppDelegate::isOwnCommandKey(const QKeyEvent& key) const
 void ZorvikNativeAppDelegate::applyTheme()
 {
     applyWidgetTheme(m_window->menuBar(), m_store->theme());
+}
+
+void ZorvikNativeAppDelegate::showVoiceState()
+{
+    // A chosen item has already flipped its own mark; the store's state is what it shows.
+    m_muteCommand->setChecked(m_store->isMuted());
+    m_deafenCommand->setChecked(m_store->isDeafened());
 }
 
 void ZorvikNativeAppDelegate::bringWindowForward()

@@ -67,6 +67,7 @@ private:
     QAction* addCommand(QMenu* menu, const QString& title, const QKeySequence& key,
                         const std::function<void()>& action);
     void applyTheme();
+    void showVoiceState();
     bool isOwnCommandKey(const QKeyEvent& key) const;
     void bringWindowForward();
     void showAboutPanel();
@@ -76,6 +77,8 @@ private:
     ZorvikStore* m_store = nullptr; // from launch on
     QList<QAction*> m_commands;     // every menu command with a key equivalent
     QList<QAction*> m_ownCommands;  // those a text field must not take (all but the edit commands)
+    QAction* m_muteCommand = nullptr;
+    QAction* m_deafenCommand = nullptr;
     std::unique_ptr<ZorvikMainWindow> m_window;
     ZorvikRootView* m_root = nullptr; // owned by the window
     NativeUpdater& m_updater;
