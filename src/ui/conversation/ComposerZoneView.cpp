@@ -82,8 +82,13 @@ ComposerZoneView::ComposerZoneView(ZorvikStore& store, QWidget* parent)
     input->insertWidget(1, m_poll);
     input->addWidget(m_send);
 
-    connect(m_field, &QLineEdit::textEdited, this,
-            [this](const QString& text) { m_store.setComposerText(text); });
+    // Every change of the field is the composer's text, however it came: typed, pasted, or put in by an
+    // on-screen keyboard, dictation or a screen reader through the accessibility interface. The store's
+    // echo of the same text leaves the field (and its cursor) alone.
+    connect(m_field, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (text != m_store.composerText())
+            m_store.setComposerText(text);
+    });
     connect(m_field, &QLineEdit::returnPressed, this, [this] { m_store.sendOrEditMessage(); });
     connect(m_send, &QAbstractButton::clicked, this, [this] { m_store.sendOrEditMessage(); });
     connect(m_poll, &QAbstractButton::clicked, this, [this] { m_store.setShowPollSheet(true); });

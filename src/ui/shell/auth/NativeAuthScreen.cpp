@@ -21,6 +21,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 constexpr int cardWidth = 410;
@@ -205,6 +207,15 @@ void NativeAuthScreen::showAuthError()
     const auto& error = m_store.authError();
     m_error->setText(error.value_or(QString()));
     m_error->setVisible(error.has_value());
+}
+
+void NativeAuthScreen::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The screen opens ready to type the user name, also after a sign-out, when the view that had the
+    // keyboard has gone with the session.
+    if (!std::exchange(m_shown, true))
+        m_username->lineEdit()->setFocus(Qt::OtherFocusReason);
 }
 
 void NativeAuthScreen::changeEvent(QEvent* event)

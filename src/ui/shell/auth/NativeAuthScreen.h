@@ -28,6 +28,7 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     enum class Mode
@@ -49,6 +50,7 @@ private:
     ZorvikStore& m_store;
     Mode m_mode = Mode::login;
     bool m_busy = false;
+    bool m_shown = false;
 
     AuthCard* m_card = nullptr;
     ZorvikPrismLogo* m_logo = nullptr;

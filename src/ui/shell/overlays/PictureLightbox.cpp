@@ -6,15 +6,32 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QUrl>
+
+#include <utility>
 
 namespace {
 
 constexpr int picturePadding = 36;
 constexpr qreal closeSymbolSize = 26;
 constexpr int closePadding = 22;
+
+// The name a screen reader gives the picture: the file name of the attachment it belongs to, else the
+// last part of its address.
+QString pictureName(const ZorvikStore& store, const QString& url)
+{
+    for (const ZorvikMessage& message : store.messages()) {
+        for (const ZorvikAttachment& attachment : message.attachments.value_or(QList<ZorvikAttachment>())) {
+            if (attachment.url == url)
+                return attachment.name;
+        }
+    }
+    return QUrl(url).fileName();
+}
 
 } // namespace
 
@@ -47,11 +64,15 @@ void PictureLightbox::refresh()
 {
     const std::optional<QString>& url = m_store.lightboxUrl();
     m_picture->setUrlString(url.value_or(QString()));
+    m_picture->setAccessibleName(url ? pictureName(m_store, *url) : QString());
     const bool opening = url && isHidden();
     const bool closing = !url && !isHidden();
     if (opening) {
         // Whatever had the keyboard gets it back when the lightbox closes.
         m_returnFocus = QApplication::focusWidget();
+    } else if (closing) {
+        // Handed on while still shown, so that nothing between gets the focus on the way.
+        handOverFocus();
     }
     setVisible(url.has_value());
     if (url)
@@ -59,9 +80,11 @@ void PictureLightbox::refresh()
     if (opening) {
         m_close->setFocus(Qt::OtherFocusReason);
     } else if (closing) {
-        if (m_returnFocus && m_returnFocus->isVisible() && m_returnFocus->isEnabled())
-            m_returnFocus->setFocus(Qt::OtherFocusReason);
-        m_returnFocus = nullptr;
+        // Nothing could take it (the view it came from is gone, the session ended): a hidden lightbox
+        // never keeps the keyboard, also not for when its window is active again.
+        QWidget* focus = window()->focusWidget();
+        if (focus && isAncestorOf(focus))
+            focus->clearFocus();
     }
     if (opening || closing) {
         // Screen readers read the window anew: the lightbox covers everything or nothing.
@@ -70,10 +93,46 @@ void PictureLightbox::refresh()
     }
 }
 
-bool PictureLightbox::focusNextPrevChild(bool)
+void PictureLightbox::handOverFocus()
+{
+    // A click that closed the lightbox over a text field leaves the cursor there, so what is typed next
+    // lands in it; otherwise the keyboard goes back to where it was.
+    const std::optional<QPoint> click = std::exchange(m_closingClick, std::nullopt);
+    QWidget* target = click ? textFieldAt(*click) : nullptr;
+    if (!target && m_returnFocus && m_returnFocus->isVisible() && m_returnFocus->isEnabled())
+        target = m_returnFocus;
+    m_returnFocus = nullptr;
+    if (target)
+        target->setFocus(click ? Qt::MouseFocusReason : Qt::OtherFocusReason);
+}
+
+QWidget* PictureLightbox::textFieldAt(const QPoint& point)
+{
+    if (!parentWidget())
+        return nullptr;
+    // What lies under the lightbox at that point: the search passes over widgets mouse events pass through.
+    setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    QWidget* under = parentWidget()->childAt(point);
+    setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    for (QWidget* w = under; w && !w->isWindow(); w = w->parentWidget()) {
+        // A field's plate hands its focus on to the field.
+        QWidget* field = w;
+        while (field->focusProxy())
+            field = field->focusProxy();
+        if (field->testAttribute(Qt::WA_InputMethodEnabled) && field->isEnabled() && field->isVisible() &&
+            (field->focusPolicy() & Qt::ClickFocus) == Qt::ClickFocus)
+            return field;
+    }
+    return nullptr;
+}
+
+bool PictureLightbox::focusNextPrevChild(bool next)
 {
     // Tab stays on the close button: what lies behind cannot be reached while the lightbox is open.
-    return true;
+    // Hidden, it lets the focus move on like any widget does.
+    if (isVisible())
+        return true;
+    return QWidget::focusNextPrevChild(next);
 }
 
 void PictureLightbox::close()
@@ -108,7 +167,22 @@ void PictureLightbox::mouseReleaseEvent(QMouseEvent* event)
     event->accept();
     const QPointF inPicture = m_picture->mapFrom(this, event->position());
     const bool beside = !m_picture->pictureRect().contains(inPicture);
-    if (m_pressedBeside && beside && event->button() == Qt::LeftButton)
+    if (m_pressedBeside && beside && event->button() == Qt::LeftButton) {
+        if (parentWidget())
+            m_closingClick = mapToParent(event->position().toPoint());
         close();
+        m_closingClick.reset();
+    }
     m_pressedBeside = false;
+}
+
+void PictureLightbox::keyPressEvent(QKeyEvent* event)
+{
+    // Escape closes the lightbox as it closes a sheet.
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
