@@ -122,7 +122,8 @@ void checkTree(QAccessibleInterface* node, const QString& path, QSet<QAccessible
     seen.insert(node);
     for (int i = 0; i < node->childCount(); ++i) {
         QAccessibleInterface* child = node->child(i);
-        const QString at = path + QStringLiteral(" / ") + QString::number(i) + QLatin1Char(' ') + describe(child);
+        const QString at =
+            path + QStringLiteral(" / ") + QString::number(i) + QLatin1Char(' ') + describe(child);
         if (!child) {
             faults.append(at + QStringLiteral(": missing"));
             continue;
