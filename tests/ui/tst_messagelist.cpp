@@ -142,6 +142,9 @@ class tst_MessageList : public QObject, private ShellFixture
 {
     Q_OBJECT
 private Q_SLOTS:
+    // Only the tree test starts the shell; this also ends it when a check there fails.
+    void cleanup() { tearDownShell(); }
+
     void theKeyboardNeverLandsOnTheOlderButtonOutOfView()
     {
         ViewFixture f;
@@ -372,7 +375,6 @@ private Q_SLOTS:
 
         react->menu()->close();
         menu->close();
-        tearDownShell();
     }
 };
 
