@@ -375,6 +375,7 @@ private:
     void onMessageCreated(const QJsonObject& event);
     void onMessageUpdated(const QJsonObject& event);
     void onMessageDeleted(const QJsonObject& event);
+    void forgetTargetsOf(const QString& messageId);
     void onTyping(const QJsonObject& event);
     void onVoiceRoomState(const QJsonObject& event);
     void onVoiceSpeaking(const QJsonObject& event);

@@ -165,11 +165,21 @@ void ZorvikStore::onMessageDeleted(const QJsonObject& event)
         // Nothing to take away, so no row changes; the assignment still notifies, as every one does.
         Q_EMIT messagesChanged();
         Q_EMIT changed();
-        return;
+    } else {
+        // Each with that id goes, the first one first.
+        while (const std::optional<qsizetype> index = m_messageIds.firstIndexOf(*id))
+            removeMessage(*index);
     }
-    // Each with that id goes, the first one first.
-    while (const std::optional<qsizetype> index = m_messageIds.firstIndexOf(*id))
-        removeMessage(*index);
+    forgetTargetsOf(*id);
+}
+
+// A reply to or an edit of a deleted message could only fail or answer nothing; the typed text stays.
+void ZorvikStore::forgetTargetsOf(const QString& messageId)
+{
+    if (m_replyTarget && m_replyTarget->id == messageId)
+        setReplyTarget(std::nullopt);
+    if (m_editingTarget && m_editingTarget->id == messageId)
+        setEditingTarget(std::nullopt);
 }
 
 void ZorvikStore::onTyping(const QJsonObject& event)

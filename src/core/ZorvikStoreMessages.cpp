@@ -149,8 +149,10 @@ QCoro::Task<> ZorvikStore::sendOrEditMessage()
         if (answer)
             showToast(QStringLiteral("Bearbeitung fehlgeschlagen."));
         if (mayRestore() && !m_editingTarget) {
-            // Back in edit mode, so the restored text cannot go out as a new message.
-            setEditingTarget(target);
+            // Back in edit mode, so the restored text cannot go out as a new message; a message deleted
+            // meanwhile is not edited again, but the text stays.
+            if (m_messageIds.contains(target.id))
+                setEditingTarget(target);
             setComposerText(written);
         }
         co_return;
@@ -181,7 +183,7 @@ QCoro::Task<> ZorvikStore::sendOrEditMessage()
     if (!mayRestore())
         co_return;
     setComposerText(written);
-    if (!m_replyTarget)
+    if (!m_replyTarget && (!reply || m_messageIds.contains(reply->id)))
         setReplyTarget(reply);
     // Files uploaded meanwhile stay, behind the ones that were to go out.
     editPendingAttachments([&](QList<ZorvikAttachment>& pending) { pending = attachments + pending; });

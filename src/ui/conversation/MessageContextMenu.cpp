@@ -12,7 +12,7 @@ constexpr qreal reactionPoints = 20;
 } // namespace
 
 MessageContextMenu::MessageContextMenu(ZorvikStore& store, ZorvikMessage msg, QWidget* parent)
-    : ActionMenu(parent)
+    : ActionMenu(parent), m_messageId(msg.id)
 {
     setObjectName(QStringLiteral("messageMenu"));
     setAttribute(Qt::WA_DeleteOnClose);

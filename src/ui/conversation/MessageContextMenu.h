@@ -14,6 +14,12 @@ class MessageContextMenu : public ActionMenu
 public:
     MessageContextMenu(ZorvikStore& store, ZorvikMessage msg, QWidget* parent = nullptr);
 
+    // The message the menu acts on; the list closes the menu when that message goes.
+    const QString& messageId() const { return m_messageId; }
+
     // The six quick reactions, in menu order.
     static QStringList reactionEmoji();
+
+private:
+    QString m_messageId;
 };

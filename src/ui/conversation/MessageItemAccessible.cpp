@@ -7,8 +7,8 @@
 
 #include <QWindow>
 
-MessageItemAccessible::MessageItemAccessible(MessageListAccessible* list, QString messageId, qsizetype row)
-    : m_list(list), m_messageId(std::move(messageId)), m_row(row)
+MessageItemAccessible::MessageItemAccessible(MessageListAccessible* list, quint64 rowKey, qsizetype row)
+    : m_list(list), m_rowKey(rowKey), m_row(row)
 {}
 
 MessageItemAccessible::~MessageItemAccessible()
@@ -81,8 +81,7 @@ qsizetype MessageItemAccessible::row() const
     const MessageListView* view = list();
     if (!view)
         return -1;
-    if (m_row < 0 || m_row >= view->rowCount() || view->messageAt(m_row).id != m_messageId)
-        m_row = view->indexOfId(m_messageId);
+    m_row = view->indexOfKey(m_rowKey, m_row);
     return m_row;
 }
 

@@ -8,13 +8,13 @@
 class MessageListAccessible;
 class MessageListView;
 
-// One message of the painted list as a list item. It reads the message anew on every question, found by
-// its id, so it never tells an old text; its parts (pictures, "Öffnen", poll options, reactions) are its
-// children, made on demand like the item itself.
+// One row of the painted list as a list item. It reads the row's message anew on every question, found
+// by the row's key, so it never tells an old text; its parts (pictures, "Öffnen", poll options,
+// reactions) are its children, made on demand like the item itself.
 class MessageItemAccessible : public QAccessibleInterface, public QAccessibleActionInterface
 {
 public:
-    MessageItemAccessible(MessageListAccessible* list, QString messageId, qsizetype row);
+    MessageItemAccessible(MessageListAccessible* list, quint64 rowKey, qsizetype row);
     ~MessageItemAccessible() override;
 
     // What the item reads: author, time and text as its name, the rest as its description.
@@ -22,8 +22,7 @@ public:
     static QString descriptionOf(const ZorvikMessage& msg);
     static QString votesText(qint64 votes);
 
-    const QString& messageId() const { return m_messageId; }
-    // The message's row now, or -1 once it has gone.
+    // The item's row now, or -1 once it has gone.
     qsizetype row() const;
     MessageListView* list() const;
 
@@ -51,7 +50,7 @@ public:
 
 private:
     MessageListAccessible* m_list;
-    QString m_messageId;
+    quint64 m_rowKey;
     mutable qsizetype m_row;
     mutable QList<QAccessible::Id> m_parts;
 };

@@ -18,7 +18,9 @@ QAccessibleInterface* messageListFactory(const QString& className, QObject* obje
 
 MessageListAccessible::MessageListAccessible(MessageListView* list)
     : QAccessibleWidget(list, QAccessible::List)
-{}
+{
+    list->m_accessibleMade = true;
+}
 
 MessageListAccessible::~MessageListAccessible()
 {
@@ -67,11 +69,11 @@ QAccessibleInterface* MessageListAccessible::itemFor(qsizetype row) const
 {
     if (row < 0 || row >= list()->rowCount())
         return nullptr;
-    const QString& id = list()->messageAt(row).id;
-    if (const QAccessible::Id known = m_items.value(id))
+    const quint64 key = list()->keyAt(row);
+    if (const QAccessible::Id known = m_items.value(key))
         return QAccessible::accessibleInterface(known);
-    auto* item = new MessageItemAccessible(const_cast<MessageListAccessible*>(this), id, row);
-    m_items.insert(id, QAccessible::registerAccessibleInterface(item));
+    auto* item = new MessageItemAccessible(const_cast<MessageListAccessible*>(this), key, row);
+    m_items.insert(key, QAccessible::registerAccessibleInterface(item));
     return item;
 }
 
@@ -116,9 +118,9 @@ QAccessibleInterface* MessageListAccessible::focusChild() const
     return item;
 }
 
-void MessageListAccessible::forget(const QString& messageId)
+void MessageListAccessible::forget(quint64 rowKey)
 {
-    if (const QAccessible::Id id = m_items.take(messageId))
+    if (const QAccessible::Id id = m_items.take(rowKey))
         QAccessible::deleteAccessibleInterface(id);
 }
 

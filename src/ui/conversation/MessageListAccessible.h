@@ -5,9 +5,9 @@
 
 class MessageListView;
 
-// What a screen reader sees of the painted message list: a list with one item per message. Items are
-// made when a reader asks for them and kept by message id; a message that changes or goes is forgotten,
-// so its item is made again from the new value.
+// What a screen reader sees of the painted message list: a list with one item per row. Items are made
+// when a reader asks for them and kept by the row's key, so two rows of one id are two items; a message
+// that changes or goes is forgotten, so its item is made again from the new value.
 class MessageListAccessible : public QAccessibleWidget
 {
 public:
@@ -29,11 +29,11 @@ public:
     QAccessibleInterface* itemFor(qsizetype row) const;
     // The child index of a row: the older-messages button, while shown, comes first.
     int childIndexOfRow(qsizetype row) const;
-    void forget(const QString& messageId);
+    void forget(quint64 rowKey);
     void forgetAll();
 
 private:
     int rowOffset() const;
 
-    mutable QHash<QString, QAccessible::Id> m_items;
+    mutable QHash<quint64, QAccessible::Id> m_items;
 };

@@ -1,5 +1,6 @@
 #include "ui/conversation/MessageListView.h"
 
+#include "ui/conversation/MessageContextMenu.h"
 #include "ui/conversation/MessageListAccessible.h"
 #include "ui/conversation/MessageRowNativeView.h"
 #include "ui/conversation/RowImageCache.h"
@@ -24,7 +25,8 @@ constexpr int rowPictureBudgetKiB = 32 * 1024;
 MessageListView::MessageListView(ZorvikStore& store, QWidget* parent)
     : QAbstractScrollArea(parent), m_store(store), m_images(new RowImageCache(this)),
       m_rowPictures(rowPictureBudgetKiB),
-      m_olderButton(new QPushButton(QStringLiteral("Ältere Nachrichten laden"), viewport())),
+      // A child of the list, not of its viewport: a screen reader finds it among the list's items.
+      m_olderButton(new QPushButton(QStringLiteral("Ältere Nachrichten laden"), this)),
       m_scrollAnimation(new QVariantAnimation(this))
 {
     MessageListAccessible::installFactory();
@@ -39,7 +41,7 @@ MessageListView::MessageListView(ZorvikStore& store, QWidget* parent)
     viewport()->setAutoFillBackground(false);
 
     m_olderButton->setCursor(Qt::PointingHandCursor);
-    m_olderButton->setFocusPolicy(Qt::StrongFocus);
+    m_olderButton->setFocusPolicy(Qt::NoFocus);
     m_olderButton->adjustSize();
     m_olderButton->hide();
     connect(m_olderButton, &QPushButton::clicked, this, [this] {
@@ -80,9 +82,9 @@ MessageListView::MessageListView(ZorvikStore& store, QWidget* parent)
 
 MessageListView::~MessageListView() = default;
 
-MessageListView::Row MessageListView::makeRow(const ZorvikMessage& message) const
+MessageListView::Row MessageListView::makeRow(const ZorvikMessage& message)
 {
-    return Row{std::make_unique<MessageRowNativeView>(message, m_store.endpoints().apiBase), -1};
+    return Row{std::make_unique<MessageRowNativeView>(message, m_store.endpoints().apiBase), -1, m_nextKey++};
 }
 
 int MessageListView::rowWidth() const
@@ -251,10 +253,42 @@ void MessageListView::syncScrollBar()
 
 void MessageListView::placeOlderButton()
 {
-    if (!m_olderButton->isVisibleTo(this))
+    if (m_olderButton->isVisibleTo(this)) {
+        const QRect shown = viewport()->geometry();
+        m_olderButton->move(shown.x() + (shown.width() - m_olderButton->width()) / 2,
+                            shown.y() + margin + 6 - int(qRound(m_scrollY)));
+    }
+    keepOlderButtonInReach();
+}
+
+void MessageListView::keepOlderButtonInReach()
+{
+    // Out of view, Tab and Shift+Tab pass it by: Space on it would load a page nobody sees.
+    const bool inView =
+        m_olderButton->isVisibleTo(this) && viewport()->geometry().contains(m_olderButton->geometry());
+    const Qt::FocusPolicy policy = inView ? Qt::StrongFocus : Qt::NoFocus;
+    if (m_olderButton->focusPolicy() != policy)
+        m_olderButton->setFocusPolicy(policy);
+    if (!inView)
+        takeFocusFromOlderButton();
+}
+
+void MessageListView::takeFocusFromOlderButton()
+{
+    if (window()->focusWidget() != m_olderButton)
         return;
-    m_olderButton->move((viewport()->width() - m_olderButton->width()) / 2,
-                        margin + 6 - int(qRound(m_scrollY)));
+    // The list takes over, its mark on a message in view (the newest, as when Tab enters the list).
+    if (const qsizetype mark = focusedRow(); mark >= 0 && !rowGeometry(mark).intersects(viewport()->rect()))
+        m_focus.reset();
+    m_keyboardFocus = true;
+    setFocus(Qt::OtherFocusReason);
+}
+
+void MessageListView::closeMenuOfGoneMessage()
+{
+    // A menu lives no longer than its message's row: its entries would act on what is gone.
+    if (m_menu && indexOfId(m_menu->messageId()) < 0)
+        m_menu->close();
 }
 
 void MessageListView::changeEvent(QEvent* event)
@@ -321,6 +355,7 @@ void MessageListView::onReset()
     }
     prepareViewport();
     followLastId();
+    closeMenuOfGoneMessage();
     accessibleReset();
     viewport()->update();
 }
@@ -373,8 +408,11 @@ void MessageListView::onReplaced(qsizetype index)
 {
     if (index < 0 || index >= rowCount() || index >= m_store.messages().size())
         return;
-    // The old height stays as the guess, so rows around it do not move until it is measured again.
+    // The old height stays as the guess, so rows around it do not move until it is measured again. The row
+    // stays the same row for the reader: it keeps its key.
+    const quint64 key = keyAt(index);
     m_rows[size_t(index)] = makeRow(m_store.messages().at(index));
+    m_rows[size_t(index)].key = key;
     if (m_selection && m_selection->index == index)
         m_selection.reset();
     // The mark stays on the part pressed (a reaction chip, a poll option) while the message still has it.
@@ -383,7 +421,7 @@ void MessageListView::onReplaced(qsizetype index)
         m_focus->part.reset();
     prepareViewport();
     followLastId();
-    accessibleRowGone(m_rows[size_t(index)].view->msg().id);
+    accessibleRowGone(key);
     // A reader hears the new count of what it is on.
     if (focused)
         announceFocus();
@@ -396,7 +434,7 @@ void MessageListView::onRemoved(qsizetype index)
         return;
     const qint64 top = rowTop(index) - rowSpacing;
     const int slot = m_heights.height(index);
-    const QString goneId = m_rows[size_t(index)].view->msg().id;
+    const quint64 goneKey = keyAt(index);
     QList<int> heights = m_heights.heights();
     heights.removeAt(index);
     m_rows.erase(m_rows.begin() + index);
@@ -424,7 +462,8 @@ void MessageListView::onRemoved(qsizetype index)
     m_hover.reset();
     prepareViewport();
     followLastId();
-    accessibleRowGone(goneId);
+    closeMenuOfGoneMessage();
+    accessibleRowGone(goneKey);
     if (focusMoved)
         announceFocus();
     viewport()->update();
@@ -436,6 +475,9 @@ void MessageListView::onHeaderMaybeChanged()
     if (show == m_olderButton->isVisibleTo(this) && m_shownHeader == headerHeight())
         return;
     const int before = headerHeight();
+    // The list keeps the keyboard rather than Qt passing it on to the next control.
+    if (!show)
+        takeFocusFromOlderButton();
     m_olderButton->setVisible(show);
     m_shownHeader = headerHeight();
     // The rows keep their place on screen when the button goes away above them, and when it comes while the

@@ -49,6 +49,11 @@ public:
     // arriving leave it where it is.
     const ZorvikMessage& messageAt(qsizetype index) const;
     qsizetype indexOfId(const QString& id) const;
+    // Each row's own key: kept while its message is replaced by a newer value, never used again once the
+    // row goes. Two rows of one id (a faulty page) have two keys.
+    quint64 keyAt(qsizetype index) const { return m_rows[size_t(index)].key; }
+    // The row with that key, looked for from the hint first; -1 once it has gone.
+    qsizetype indexOfKey(quint64 key, qsizetype hint = -1) const;
     qsizetype focusedRow() const;
     std::optional<RowHit> focusedPart() const;
     void setFocusedRow(qsizetype index);
@@ -91,6 +96,7 @@ private:
     {
         std::unique_ptr<MessageRowNativeView> view;
         int measuredWidth = -1; // the width the height in m_heights was measured at
+        quint64 key = 0;
     };
     struct Selection
     {
@@ -99,7 +105,7 @@ private:
         int cursor = 0;
     };
 
-    Row makeRow(const ZorvikMessage& message) const;
+    Row makeRow(const ZorvikMessage& message);
     int rowWidth() const;
     int headerHeight() const;
     qint64 contentHeight() const;
@@ -113,6 +119,11 @@ private:
     void setScrollY(double y);
     void syncScrollBar();
     void placeOlderButton();
+    // The button takes the focus only while the whole of it is in view; holding it as it leaves the
+    // view, it hands the focus to the list.
+    void keepOlderButtonInReach();
+    void takeFocusFromOlderButton();
+    void closeMenuOfGoneMessage();
     void dropFarLayouts(qsizetype first, qsizetype last);
 
     void buildRows(const QList<ZorvikMessage>& messages);
@@ -137,7 +148,7 @@ private:
     void announceFocus();
     // Tells an attached screen reader what changed; costs nothing while none is attached.
     void accessibleRowsChanged();
-    void accessibleRowGone(const QString& id);
+    void accessibleRowGone(quint64 key);
     void accessibleReset();
 
     ZorvikStore& m_store;
@@ -171,4 +182,9 @@ private:
     bool m_keyboardFocus = false; // the mark shows only while the focus came from the keyboard
     QPointer<MessageContextMenu> m_menu;
     quint64 m_announcements = 0;
+    quint64 m_nextKey = 1;
+    // Set once a screen reader's view of the list was made: from then on its items follow every change,
+    // also while no reader listens.
+    bool m_accessibleMade = false;
+    friend class MessageListAccessible;
 };

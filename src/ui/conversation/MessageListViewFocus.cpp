@@ -277,20 +277,21 @@ void MessageListView::accessibleRowsChanged()
     QAccessible::updateAccessibility(&event);
 }
 
-void MessageListView::accessibleRowGone(const QString& id)
+// Items are dropped whether or not a reader listens now: one that comes back later must not find them.
+void MessageListView::accessibleRowGone(quint64 key)
 {
-    if (!QAccessible::isActive())
-        return;
-    if (auto* list = dynamic_cast<MessageListAccessible*>(QAccessible::queryAccessibleInterface(this)))
-        list->forget(id);
+    if (m_accessibleMade) {
+        if (auto* list = dynamic_cast<MessageListAccessible*>(QAccessible::queryAccessibleInterface(this)))
+            list->forget(key);
+    }
     accessibleRowsChanged();
 }
 
 void MessageListView::accessibleReset()
 {
-    if (!QAccessible::isActive())
-        return;
-    if (auto* list = dynamic_cast<MessageListAccessible*>(QAccessible::queryAccessibleInterface(this)))
-        list->forgetAll();
+    if (m_accessibleMade) {
+        if (auto* list = dynamic_cast<MessageListAccessible*>(QAccessible::queryAccessibleInterface(this)))
+            list->forgetAll();
+    }
     accessibleRowsChanged();
 }

@@ -76,6 +76,17 @@ qsizetype MessageListView::indexOfId(const QString& id) const
     return -1;
 }
 
+qsizetype MessageListView::indexOfKey(quint64 key, qsizetype hint) const
+{
+    if (hint >= 0 && hint < rowCount() && keyAt(hint) == key)
+        return hint;
+    for (qsizetype i = 0; i < rowCount(); ++i) {
+        if (keyAt(i) == key)
+            return i;
+    }
+    return -1;
+}
+
 std::optional<std::pair<qsizetype, RowHit>> MessageListView::hitAt(const QPoint& pos)
 {
     if (m_rows.empty())

@@ -20,8 +20,16 @@ QObjectList ApplicationAccessible::windowRoots()
     for (QWindow* window : QGuiApplication::topLevelWindows()) {
         if (window->type() == Qt::Desktop || (window->type() == Qt::Popup && !window->isVisible()))
             continue;
-        if (QAccessibleInterface* root = window->accessibleRoot(); root && root->object())
-            roots.append(root->object());
+        QAccessibleInterface* root = window->accessibleRoot();
+        if (!root || !root->object())
+            continue;
+        // A submenu is already in the tree below its entry in the menu it opened from.
+        if (window->type() == Qt::Popup) {
+            QAccessibleInterface* parent = root->parent();
+            if (parent && parent->object() != qApp)
+                continue;
+        }
+        roots.append(root->object());
     }
     return roots;
 }
