@@ -2,9 +2,10 @@
 
 #include "ui/style/WidgetTheme.h"
 
+#include <QApplication>
 #include <QPainter>
 
-SheetWindow::SheetWindow(QWidget* parent) : QDialog(parent)
+SheetWindow::SheetWindow(QWidget* parent) : QDialog(parent), m_focusBefore(QApplication::focusWidget())
 {
     setAttribute(Qt::WA_WindowPropagation); // follows the window's light or dark palette
     setWindowModality(Qt::WindowModal);
@@ -27,4 +28,29 @@ void SheetWindow::showEvent(QShowEvent* event)
     QWidget* focus = focusWidget();
     if (!focus || !isAncestorOf(focus))
         focusNextChild();
+}
+
+void SheetWindow::setVisible(bool visible)
+{
+    // Asked before hiding, which takes the activation away; a sheet that no longer had the keyboard
+    // leaves it where it is.
+    const bool hadKeyboard = !visible && isVisible() && isActiveWindow();
+    QDialog::setVisible(visible);
+    if (hadKeyboard)
+        handBackKeyboard();
+}
+
+void SheetWindow::handBackKeyboard()
+{
+    // Without a window manager nothing activates the window behind when this one goes, and what is
+    // typed next would go nowhere.
+    QWidget* focus = m_focusBefore;
+    if (focus && (!focus->isVisible() || !focus->isEnabled()))
+        focus = nullptr;
+    QWidget* behind = focus ? focus->window() : parentWidget()->window();
+    if (!behind->isVisible())
+        return;
+    behind->activateWindow();
+    if (focus)
+        focus->setFocus(Qt::OtherFocusReason);
 }
