@@ -58,9 +58,12 @@ void SheetPresenter::open()
     connect(dialog, &QDialog::finished, scrim, &QWidget::hide);
     auto* box = new QVBoxLayout(dialog);
     box->setContentsMargins(0, 0, 0, 0);
-    if (m_content)
-        box->addWidget(m_content(m_store, dialog));
-    else
+    if (m_content) {
+        QWidget* content = m_content(m_store, dialog);
+        // A screen reader names the sheet by the title it shows.
+        dialog->setWindowTitle(content->windowTitle());
+        box->addWidget(content);
+    } else
         dialog->resize(emptySheetSize);
     connect(dialog, &QDialog::finished, this, [this, dialog] { dismissed(dialog); });
     m_dialog = dialog;

@@ -3,6 +3,7 @@
 #include "ui/style/WidgetTheme.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPainter>
 
 SheetWindow::SheetWindow(QWidget* parent) : QDialog(parent), m_focusBefore(QApplication::focusWidget())
@@ -38,6 +39,10 @@ void SheetWindow::setVisible(bool visible)
     QDialog::setVisible(visible);
     if (hadKeyboard)
         handBackKeyboard();
+    // The dialog selects the text of the field it opens on; a filled-in value would be replaced by
+    // the first key typed.
+    if (auto* field = qobject_cast<QLineEdit*>(focusWidget()); visible && field)
+        field->setCursorPosition(0);
 }
 
 void SheetWindow::handBackKeyboard()
