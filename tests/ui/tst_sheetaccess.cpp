@@ -1,11 +1,14 @@
-// The sheets as a screen reader meets them: each sheet is a dialog named by its title that opens on
-// its first control, and only the control with the keyboard reports the focus.
+// The sheets and the toast as a screen reader meets them: each sheet is a dialog named by its title
+// that opens on its first control, only the control with the keyboard reports the focus, and a toast
+// is announced as an alert and can be found, whether or not a sheet is open.
 #include "../update/UpdaterFixture.h"
 #include "TestSupport.h"
 #include "ViewFixture.h"
 #include "ui/community/SettingsSheetView.h"
 #include "ui/kit/PlainField.h"
 #include "ui/shell/app/ZorvikRootView.h"
+#include "ui/shell/overlays/PictureLightbox.h"
+#include "ui/shell/overlays/ToastCapsule.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -76,6 +79,12 @@ struct ScreenReader
         }
         return {};
     }
+    bool alerted(QObject* object, const QString& name) const
+    {
+        return std::any_of(events.begin(), events.end(), [&](const HeardEvent& e) {
+            return e.type == QAccessible::Alert && e.object == object && e.name == name;
+        });
+    }
 };
 
 // Every object under node that says it has the focus.
@@ -103,6 +112,22 @@ QString describe(const QList<QAccessibleInterface*>& nodes)
         parts.append(QString::fromLatin1(node->object()->metaObject()->className()) + u" '"_s +
                      node->text(QAccessible::Name) + u'\'');
     return parts.join(u", "_s);
+}
+
+// Whether a reader walking down from the application finds the object, with every step's parent
+// listing the step at the index it reports.
+bool reachable(QAccessibleInterface* node, const QObject* target, int depth = 0)
+{
+    if (!node || depth > 40 || node->state().invisible)
+        return false;
+    if (node->object() == target)
+        return true;
+    for (int i = 0; i < node->childCount(); ++i) {
+        QAccessibleInterface* child = node->child(i);
+        if (child && node->indexOfChild(child) == i && reachable(child, target, depth + 1))
+            return true;
+    }
+    return false;
 }
 
 // A signed-in store, a root view showing its workspace, and an updater the settings sheet shows.
@@ -226,6 +251,60 @@ private Q_SLOTS:
         QCOMPARE(focused.first()->text(QAccessible::Name), u"Nachrichten suchen …"_s);
         QVERIFY(!QAccessible::queryAccessibleInterface(field)->state().focusable);
         QCOMPARE(reader.lastFocus(), u"Nachrichten suchen …"_s);
+    }
+
+    void aToastIsAnnouncedWhereverTheFocusIs_data()
+    {
+        QTest::addColumn<Setter>("open");
+        QTest::addColumn<QString>("sheet");
+        QTest::newRow("no sheet") << Setter(nullptr) << QString();
+        QTest::newRow("picture open") << Setter(nullptr) << u"lightbox"_s;
+        QTest::newRow("settings") << &ZorvikStore::setShowSettingsSheet << u"settingsSheet"_s;
+        QTest::newRow("server") << &ZorvikStore::setShowCreateServerSheet << u"createServerSheet"_s;
+        QTest::newRow("channel") << &ZorvikStore::setShowCreateChannelSheet << u"createChannelSheet"_s;
+        QTest::newRow("poll") << &ZorvikStore::setShowPollSheet << u"pollSheet"_s;
+    }
+    void aToastIsAnnouncedWhereverTheFocusIs()
+    {
+        QFETCH(Setter, open);
+        QFETCH(QString, sheet);
+        ScreenReader reader;
+        Harness h;
+        QVERIFY(QTest::qWaitForWindowActive(h.root.get()));
+        QDialog* dialog = open ? h.open(open, sheet) : nullptr;
+        QVERIFY(!open || dialog);
+        if (sheet == u"lightbox"_s) {
+            h.store->setLightboxUrl(u"/uploads/see.png"_s);
+            QVERIFY(h.root->lightbox()->isVisible());
+        }
+        auto* toast = h.root->findChild<ToastCapsule*>();
+        QVERIFY(toast && !toast->isVisible());
+
+        // The settings sheet's own save shows its toast; the others show what the store shows.
+        const QString text = u"Profil gespeichert."_s;
+        if (sheet == u"settingsSheet"_s)
+            QTest::mouseClick(dialog->findChild<QWidget*>(u"saveProfileButton"_s), Qt::LeftButton);
+        else
+            h.store->showToast(text);
+        QTRY_VERIFY(toast->isVisible());
+        QCOMPARE(toast->text(), text);
+        QTRY_VERIFY(reader.alerted(toast, text));
+        if (dialog)
+            QVERIFY(dialog->isVisible() && dialog->isAncestorOf(QApplication::focusWidget()));
+
+        // A reader finds it from the application down, named by its text.
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(toast);
+        QCOMPARE(iface->text(QAccessible::Name), text);
+        QCOMPARE(iface->role(), QAccessible::AlertMessage);
+        QVERIFY(reachable(QAccessible::queryAccessibleInterface(qApp), toast));
+        QAccessibleInterface* parent = iface->parent();
+        QVERIFY(parent);
+        QCOMPARE(parent->child(parent->indexOfChild(iface))->object(), toast);
+
+        // A second toast with the same text is announced again.
+        reader.events.clear();
+        h.store->showToast(text);
+        QTRY_VERIFY(reader.alerted(toast, text));
     }
 };
 
