@@ -71,6 +71,7 @@ SettingsSheetView::SettingsSheetView(ZorvikStore& store, NativeUpdater& updater,
 
     auto* header = new QHBoxLayout;
     m_title = new QLabel(QStringLiteral("Einstellungen"), this);
+    setWindowTitle(m_title->text()); // the name of the window the sheet is presented in
     m_title->setFont(ZorvikFont::system(17, QFont::Bold));
     m_close = new TintedButton(QStringLiteral("Schließen"), TintedButton::Style::bordered, this);
     m_close->setObjectName(QStringLiteral("closeButton"));
@@ -157,10 +158,9 @@ SettingsSheetView::SettingsSheetView(ZorvikStore& store, NativeUpdater& updater,
     fillFromMe();
     showUpdateState();
     applyTheme();
-    // The sheet itself holds the focus when it opens: no button ringed, no field selected; Tab
-    // leads to the first field.
-    setFocusPolicy(Qt::ClickFocus);
-    setFocus();
+    // The keyboard starts in the first field and leaves the header's button for last.
+    setTabOrder(m_signOut, m_close);
+    m_displayName->lineEdit()->setFocus();
 }
 
 NativeUpdater& SettingsSheetView::updater()

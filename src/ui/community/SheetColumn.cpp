@@ -10,6 +10,7 @@ SheetColumn::SheetColumn(const QString& title, int width, int spacing, QWidget* 
     : QWidget(parent), m_column(new QVBoxLayout(this)), m_title(new QLabel(title, this))
 {
     setFixedWidth(width);
+    setWindowTitle(title); // the name of the window the sheet is presented in
     m_column->setContentsMargins(20, 20, 20, 20);
     m_column->setSpacing(spacing);
     m_title->setTextFormat(Qt::PlainText);

@@ -22,7 +22,8 @@ PlainField::PlainField(const QString& placeholder, const QMargins& padding, qrea
     clear.setColor(QPalette::Base, Qt::transparent);
     m_edit->setPalette(clear);
     m_edit->installEventFilter(this);
-    setFocusProxy(m_edit);
+    // No focus proxy: the plate would then report the edit's focus as its own to a screen reader,
+    // a second, unnamed focused object beside the edit.
     setCursor(Qt::IBeamCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 

@@ -3,6 +3,7 @@
 #include "ui/shell/app/ZorvikRootView.h"
 #include "ui/shell/overlays/PictureLightbox.h"
 #include "ui/shell/overlays/SheetWindow.h"
+#include "ui/shell/overlays/ToastCapsule.h"
 
 #include <algorithm>
 
@@ -41,13 +42,20 @@ std::optional<QList<QWidget*>> RootViewAccessible::covered() const
 {
     // An open sheet is a window of its own and the only place to act until it closes.
     const QList<SheetWindow*> sheets = view()->findChildren<SheetWindow*>(Qt::FindDirectChildrenOnly);
-    if (std::any_of(sheets.begin(), sheets.end(),
-                    [](const SheetWindow* sheet) { return sheet->isVisible(); }))
-        return QList<QWidget*>();
-    QWidget* lightbox = view()->lightbox();
-    if (lightbox && lightbox->isVisible())
-        return QList<QWidget*>{lightbox};
-    return std::nullopt;
+    const bool sheetOpen = std::any_of(sheets.begin(), sheets.end(),
+                                       [](const SheetWindow* sheet) { return sheet->isVisible(); });
+    QList<QWidget*> shown;
+    if (!sheetOpen) {
+        QWidget* lightbox = view()->lightbox();
+        if (!lightbox || !lightbox->isVisible())
+            return std::nullopt;
+        shown.append(lightbox);
+    }
+    // A toast is read wherever the keyboard is, so it stays findable over both.
+    auto* toast = view()->findChild<ToastCapsule*>(QString(), Qt::FindDirectChildrenOnly);
+    if (toast && toast->isVisible())
+        shown.append(toast);
+    return shown;
 }
 
 int RootViewAccessible::childCount() const

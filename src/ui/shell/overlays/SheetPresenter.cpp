@@ -4,6 +4,7 @@
 #include "ui/shell/overlays/SheetScrim.h"
 #include "ui/shell/overlays/SheetWindow.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QVBoxLayout>
 
@@ -37,7 +38,17 @@ void SheetPresenter::sync()
 
 void SheetPresenter::open()
 {
-    auto* dialog = new SheetWindow(m_host);
+    // A sheet opened from inside another one belongs to that one. Were both owned by the window
+    // behind, Qt would take the sheet below for one blocked by that window and pass the keyboard on
+    // to it as soon as the sheet on top took it.
+    QWidget* owner = m_host;
+    if (auto* top = qobject_cast<SheetWindow*>(QApplication::activeModalWidget()); top && top->isVisible()) {
+        for (QWidget* up = top->parentWidget(); up; up = up->parentWidget()) {
+            if (up == m_host)
+                owner = top;
+        }
+    }
+    auto* dialog = new SheetWindow(owner);
     dialog->setObjectName(m_name);
     // The window behind is dimmed while the sheet is open; the scrim goes with the dialog.
     auto* scrim = new SheetScrim(m_host);
@@ -47,9 +58,12 @@ void SheetPresenter::open()
     connect(dialog, &QDialog::finished, scrim, &QWidget::hide);
     auto* box = new QVBoxLayout(dialog);
     box->setContentsMargins(0, 0, 0, 0);
-    if (m_content)
-        box->addWidget(m_content(m_store, dialog));
-    else
+    if (m_content) {
+        QWidget* content = m_content(m_store, dialog);
+        // A screen reader names the sheet by the title it shows.
+        dialog->setWindowTitle(content->windowTitle());
+        box->addWidget(content);
+    } else
         dialog->resize(emptySheetSize);
     connect(dialog, &QDialog::finished, this, [this, dialog] { dismissed(dialog); });
     m_dialog = dialog;

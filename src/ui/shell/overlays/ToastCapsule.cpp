@@ -6,6 +6,8 @@
 #include "ui/style/ZorvikFont.h"
 #include "ui/style/ZorvikPalette.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QVBoxLayout>
@@ -31,11 +33,23 @@ FloatingCard::Look toastLook()
     return look;
 }
 
+// A screen reader knows the toast as an alert that reads its text.
+QAccessibleInterface* toastFactory(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("ToastCapsule") && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::AlertMessage);
+    return nullptr;
+}
+
 } // namespace
 
 ToastCapsule::ToastCapsule(ZorvikStore& store, QWidget* parent)
     : FloatingCard(toastLook(), parent), m_store(store), m_label(new WrappingLabel(this))
 {
+    static bool factoryInstalled = false;
+    if (!factoryInstalled)
+        QAccessible::installFactory(toastFactory);
+    factoryInstalled = true;
     setObjectName(QStringLiteral("toast"));
     setAttribute(Qt::WA_TransparentForMouseEvents); // not tappable
     m_label->setFont(toastFont());
@@ -57,8 +71,15 @@ void ToastCapsule::refresh()
 {
     const std::optional<QString>& message = m_store.toastMessage();
     m_label->setText(message.value_or(QString()));
+    setAccessibleName(m_label->text());
     adjustSize();
     setVisible(message.has_value());
+    // Every toast is told to a screen reader at once, wherever the keyboard is, also when the text
+    // is the same as the last one's.
+    if (message && QAccessible::isActive()) {
+        QAccessibleEvent alert(this, QAccessible::Alert);
+        QAccessible::updateAccessibility(&alert);
+    }
 }
 
 void ToastCapsule::changeEvent(QEvent* event)
