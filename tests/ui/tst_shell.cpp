@@ -319,7 +319,9 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return m_store->pendingInviteCode() == QStringLiteral("abc123"); }));
         QTest::qWait(100);
         QCOMPARE(m_store->pendingInviteCode(), QStringLiteral("abc123"));
-        QVERIFY(m_fixture->server.requests().isEmpty());
+        // The launch's quiet update check may still arrive late on a busy machine; nothing else may.
+        for (const auto& request : m_fixture->server.requests())
+            QCOMPARE(request.path, QStringLiteral("/api/client/releases"));
 
         // A link without "invite" brings the window forward and changes nothing else.
         m_delegate->window()->hide();
