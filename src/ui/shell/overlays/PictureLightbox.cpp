@@ -1,12 +1,14 @@
 #include "ui/shell/overlays/PictureLightbox.h"
 
 #include "core/ZorvikStore.h"
+#include "ui/kit/PlainField.h"
 #include "ui/kit/RemoteImageView.h"
 #include "ui/kit/SymbolButton.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
@@ -115,10 +117,10 @@ QWidget* PictureLightbox::textFieldAt(const QPoint& point)
     QWidget* under = parentWidget()->childAt(point);
     setAttribute(Qt::WA_TransparentForMouseEvents, false);
     for (QWidget* w = under; w && !w->isWindow(); w = w->parentWidget()) {
-        // A field's plate hands its focus on to the field.
+        // A click on a field's plate (its padding, its buttons) counts for the field.
         QWidget* field = w;
-        while (field->focusProxy())
-            field = field->focusProxy();
+        if (auto* plate = qobject_cast<PlainField*>(w))
+            field = plate->lineEdit();
         if (field->testAttribute(Qt::WA_InputMethodEnabled) && field->isEnabled() && field->isVisible() &&
             (field->focusPolicy() & Qt::ClickFocus) == Qt::ClickFocus)
             return field;
