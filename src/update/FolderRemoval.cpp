@@ -16,7 +16,7 @@ constexpr int folderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
 struct Level
 {
-    QByteArray name;          // inside the level above
+    QByteArray name;           // inside the level above
     QList<QByteArray> folders; // still to remove
 };
 

@@ -75,7 +75,8 @@ la_ssize_t readWindow(archive* reader, void* data, const void** block)
     if (wanted <= 0)
         return 0;
     for (;;) {
-        const ssize_t n = ::pread(window->file, window->buffer.data(), size_t(wanted), off_t(window->position));
+        const ssize_t n =
+            ::pread(window->file, window->buffer.data(), size_t(wanted), off_t(window->position));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
@@ -116,7 +117,8 @@ ZipEntryReader::Result ZipEntryReader::read(int file, const ZipDirectory& direct
     if ((flags & encryptedFlags) || (entry.flags & encryptedFlags) || method != entry.method ||
         (method != stored && method != deflated) || dataEnd > directory.directoryOffset)
         return Result::refused;
-    if (!(flags & lengthAtEndFlag) && (u32(header, 18) != entry.packedSize || u32(header, 22) != entry.unpackedSize))
+    if (!(flags & lengthAtEndFlag) &&
+        (u32(header, 18) != entry.packedSize || u32(header, 22) != entry.unpackedSize))
         return Result::refused;
     const QByteArray nameAndExtra = readAt(file, at + localHeaderSize, nameSize + extraSize);
     if (nameAndExtra.size() != nameSize + extraSize || nameAndExtra.first(nameSize) != entry.path ||

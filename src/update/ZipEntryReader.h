@@ -17,8 +17,8 @@ public:
     enum class Result
     {
         read,
-        refused,   // the headers disagree, a refused method, a libarchive warning or error
-        tooLong,   // more data than allowed
+        refused, // the headers disagree, a refused method, a libarchive warning or error
+        tooLong, // more data than allowed
         sinkFailed,
         cancelled,
     };

@@ -22,8 +22,8 @@ struct HandEntry
 {
     QByteArray name;
     QByteArray data;
-    qint64 zeros = 0;    // instead of data: this many zero bytes
-    quint16 method = 0;  // 0 stored, 8 deflated, 14 LZMA
+    qint64 zeros = 0;   // instead of data: this many zero bytes
+    quint16 method = 0; // 0 stored, 8 deflated, 14 LZMA
     quint32 unixMode = 0100644;
     std::optional<QByteArray> localName;   // the local header names another path
     std::optional<quint64> localZip64Size; // a ZIP64 field in the local header claims this size
@@ -56,8 +56,7 @@ inline void put32(QByteArray& out, quint32 v)
 }
 
 // The entry's content in blocks of at most a megabyte.
-template <typename Take>
-void forEachBlock(const HandEntry& entry, Take take)
+template <typename Take> void forEachBlock(const HandEntry& entry, Take take)
 {
     if (entry.zeros == 0) {
         take(entry.data);

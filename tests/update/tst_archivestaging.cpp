@@ -154,12 +154,16 @@ private Q_SLOTS:
         QList<SignedEntry> files = releaseFiles;
         HandZip zip;
         if (variant == QLatin1String("lzma")) {
+            // Stored zeros (a hole) keep the archive within the ratio bound, as a real release would.
             files.append({"lib/data.bin", {}, qint64(160) * 1024 * 1024});
+            files.append({"lib/padding.bin", {}, qint64(4) * 1024 * 1024});
             zip.entries = signedBundle(files, s.signature(files));
             for (HandEntry& e : zip.entries) {
                 if (e.name == "Zorvik.app/lib/data.bin") {
                     e.method = 14;
                     e.lzmaDictionary = 0xf9000000;
+                } else if (e.name == "Zorvik.app/lib/padding.bin") {
+                    e.method = 0;
                 }
             }
         } else {
@@ -180,8 +184,9 @@ private Q_SLOTS:
         const std::optional<Outcome> outcome = s.run();
         measuring = false;
         sampler.join();
+        QVERIFY2(peak - before < 48 * 1024 * 1024,
+                 qPrintable(QString::number((peak - before) >> 20) + " MiB"));
         QCOMPARE(outcome, std::optional(Outcome::unpackFailed));
-        QVERIFY2(peak - before < 48 * 1024 * 1024, qPrintable(QString::number((peak - before) >> 20) + " MiB"));
     }
 
     // Only what the signed list names is ever written: unsigned entries beside genuinely signed files
@@ -202,16 +207,15 @@ private Q_SLOTS:
         };
         QTest::newRow("folder bomb in the local names") << bomb(false);
         QTest::newRow("folder bomb in both names") << bomb(true);
-        QTest::newRow("unsigned file in a mode-000 folder")
-            << QList<HandEntry>{HandEntry::folder("Zorvik.app/lib/secret/", 0),
-                                {"Zorvik.app/lib/secret/payload.so", "unsigned"}};
+        QTest::newRow("unsigned file in a mode-000 folder") << QList<HandEntry>{
+            HandEntry::folder("Zorvik.app/lib/secret/", 0), {"Zorvik.app/lib/secret/payload.so", "unsigned"}};
         QTest::newRow("unsigned file 1,500 folders deep")
             << QList<HandEntry>{{"Zorvik.app/" + deepPath(1500) + "payload.so", "unsigned"}};
         QTest::newRow("unsigned file under a folder named with invalid UTF-8")
             << QList<HandEntry>{HandEntry::folder("Zorvik.app/\xff\xfe/"),
                                 {"Zorvik.app/\xff\xfe/payload.so", QByteArray(1024 * 1024, 'u')}};
-        QTest::newRow("extra empty folders")
-            << QList<HandEntry>{HandEntry::folder("Zorvik.app/lib/plugins/"), HandEntry::folder("Zorvik.app/x/")};
+        QTest::newRow("extra empty folders") << QList<HandEntry>{HandEntry::folder("Zorvik.app/lib/plugins/"),
+                                                                 HandEntry::folder("Zorvik.app/x/")};
         QTest::newRow("200 MB unsigned entry")
             << QList<HandEntry>{{"Zorvik.app/lib/big.bin", {}, qint64(200) * 1024 * 1024}};
         HandEntry twice{"Zorvik.app/lib/resources.txt", "Zorvik\n", 0, 8};
