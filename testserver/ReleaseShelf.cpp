@@ -68,8 +68,9 @@ void ReleaseShelf::setEndlessDownload(const QString& platform)
 bool ReleaseShelf::streamEndless(const RecordedRequest& request, QTcpSocket* socket) const
 {
     const QString path = request.decodedPath();
-    if (!socket || request.method != QStringLiteral("GET") || !path.startsWith(downloads) ||
-        !m_endless.contains(path.mid(downloads.size())))
+    const bool record = m_endlessRecord && path == QStringLiteral("/api/client/releases");
+    if (!socket || request.method != QStringLiteral("GET") ||
+        (!record && (!path.startsWith(downloads) || !m_endless.contains(path.mid(downloads.size())))))
         return false;
     // No length: the body ends only when the connection does.
     socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/zip\r\nConnection: close\r\n\r\n");

@@ -31,6 +31,8 @@ public:
     // The platform's download sends zeros without end and without a length, until the client hangs
     // up.
     void setEndlessDownload(const QString& platform);
+    // The release record is sent the same way: zeros without end.
+    void setEndlessRecord() { m_endlessRecord = true; }
     QJsonObject record() const { return m_record; }
 
     std::optional<ScriptedAnswer> answer(const RecordedRequest& request) const;
@@ -42,4 +44,5 @@ private:
     QHash<QString, QByteArray> m_archives;
     QHash<QString, ScriptedAnswer> m_downloadAnswers;
     QSet<QString> m_endless;
+    bool m_endlessRecord = false;
 };

@@ -1,150 +1,251 @@
 #include "ArchiveUnpacker.h"
 
-#include "ZipDirectory.h"
+#include "ZipEntryReader.h"
 
+#include <QCryptographicHash>
 #include <QFile>
-#include <QFileInfo>
+#include <QSet>
 #include <QStorageInfo>
 
-#include <archive.h>
-#include <archive_entry.h>
-
 #include <cerrno>
-#include <memory>
+#include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 using Result = ArchiveUnpacker::Result;
 
-struct ReaderFree
+constexpr quint16 encryptedFlags = 0x0001 | 0x0040 | 0x2000;
+constexpr int stored = 0;
+constexpr int deflated = 8;
+constexpr mode_t folderMode = 0755;
+
+struct BundleName
 {
-    void operator()(archive* a) const { archive_read_free(a); }
-};
-struct WriterFree
-{
-    void operator()(archive* a) const { archive_write_free(a); }
+    QByteArray path; // inside the bundle; empty for the bundle folder itself
+    bool folder = false;
 };
 
-// A failure of the disk, not of the archive.
-bool isWriteError(int error)
+// An archive name as a path inside the bundle; none for a name outside it or not a bundle path.
+std::optional<BundleName> inBundle(const QByteArray& name)
 {
-    return error == ENOSPC || error == EDQUOT || error == EFBIG || error == EIO || error == EROFS ||
-           error == EACCES || error == EPERM;
+    const QByteArray top = QByteArray(ArchiveUnpacker::bundleName) + '/';
+    if (!name.startsWith(top))
+        return std::nullopt;
+    BundleName inside{name.sliced(top.size()), false};
+    inside.folder = inside.path.isEmpty() || inside.path.endsWith('/');
+    if (inside.folder && !inside.path.isEmpty())
+        inside.path.chop(1);
+    if (!inside.path.isEmpty() && !BundleSignature::isBundlePath(inside.path))
+        return std::nullopt;
+    return inside;
 }
 
-Result writerFailure(archive* writer)
+// The folders between the bundle and each file, parents first.
+QList<QByteArray> foldersOf(const QByteArray& path)
 {
-    return isWriteError(archive_errno(writer)) ? Result::writeFailed : Result::refused;
+    QList<QByteArray> folders;
+    for (qsizetype slash = path.indexOf('/'); slash >= 0; slash = path.indexOf('/', slash + 1))
+        folders.append(path.first(slash));
+    return folders;
 }
 
-// Copies one entry's data, never more than it declared and than what is left of the total. A
-// write that comes back with anything but OK lost data, so it fails the unpacking.
-Result copyData(archive* reader, archive* writer, qint64 declared, qint64& budget)
+bool writeAll(int file, const char* data, qint64 size)
 {
-    const void* block = nullptr;
-    size_t size = 0;
-    la_int64_t offset = 0;
-    for (;;) {
-        const int status = archive_read_data_block(reader, &block, &size, &offset);
-        if (status == ARCHIVE_EOF)
-            return Result::unpacked;
-        if (status < ARCHIVE_WARN)
-            return Result::refused;
-        const qint64 end = qint64(offset) + qint64(size);
-        if (end > declared || qint64(size) > budget)
-            return Result::refused;
-        budget -= qint64(size);
-        if (archive_write_data_block(writer, block, size, offset) != ARCHIVE_OK)
-            return Result::writeFailed;
+    while (size > 0) {
+        const ssize_t n = ::write(file, data, size_t(size));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= n;
     }
+    return true;
 }
 
-// The archive as its directory describes it, against the limits and the free space.
-bool withinLimits(const QString& archivePath, const QString& folder, const UnpackLimits& limits,
-                  qint64& declaredTotal)
+class FileHandle
 {
-    const std::optional<ZipDirectory> directory = ZipDirectory::read(archivePath);
-    if (!directory || !directory->hasOnlyPlainTypes() || directory->entries.size() > limits.maxEntries)
-        return false;
-    const quint64 total = directory->unpackedTotal();
-    const qint64 archiveSize = QFileInfo(archivePath).size();
-    if (total > quint64(limits.maxBytes) || total > quint64(archiveSize) * quint64(limits.maxRatio))
-        return false;
-    const QStorageInfo disk(folder);
-    if (!disk.isValid() || disk.bytesAvailable() - limits.keepFreeBytes < qint64(total))
-        return false;
-    declaredTotal = qint64(total);
-    return true;
+public:
+    explicit FileHandle(int fd) : m_fd(fd) {}
+    ~FileHandle()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    int get() const { return m_fd; }
+    bool close()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int m_fd;
+};
+
+// Creates the file, fills it from the archive entry and gives it its mode once its content proved
+// to be the signed one.
+Result writeFile(int archive, const ZipDirectory& directory, const ZipDirectory::Entry& entry, int bundle,
+                 const QByteArray& path, const BundleSignature::SignedFile& signedFile,
+                 const std::atomic<bool>& cancel)
+{
+    FileHandle file(openat(bundle, path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                           S_IRUSR | S_IWUSR));
+    if (file.get() < 0)
+        return Result::writeFailed;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    qint64 written = 0;
+    const ZipEntryReader::Result read = ZipEntryReader::read(
+        archive, directory, entry, signedFile.size,
+        [&](const char* data, qint64 size) {
+            hash.addData(QByteArrayView(data, size));
+            written += size;
+            return writeAll(file.get(), data, size);
+        },
+        cancel);
+    switch (read) {
+    case ZipEntryReader::Result::read:
+        break;
+    case ZipEntryReader::Result::tooLong:
+        return Result::notSigned;
+    case ZipEntryReader::Result::sinkFailed:
+        return Result::writeFailed;
+    case ZipEntryReader::Result::cancelled:
+        return Result::cancelled;
+    case ZipEntryReader::Result::refused:
+        return Result::refused;
+    }
+    if (written != signedFile.size || hash.result().toHex() != signedFile.sha256)
+        return Result::notSigned;
+    if (fchmod(file.get(), signedFile.executable ? 0755 : 0644) != 0 || !file.close())
+        return Result::writeFailed;
+    return Result::unpacked;
 }
 
 } // namespace
 
-bool ArchiveUnpacker::isContainedPath(const QByteArray& path)
+bool ArchiveUnpacker::isPlainBundle(const ZipDirectory& directory, const UnpackLimits& limits)
 {
-    if (path.isEmpty() || path.startsWith('/'))
-        return false;
-    for (const QByteArray& step : path.split('/')) {
-        if (step == "..")
+    QSet<QByteArray> names;
+    quint64 packed = 0;
+    quint64 unpacked = 0;
+    for (const ZipDirectory::Entry& entry : directory.entries) {
+        const std::optional<BundleName> name = inBundle(entry.path);
+        if (!name || (entry.method != stored && entry.method != deflated) || (entry.flags & encryptedFlags) ||
+            (name->folder && entry.unpackedSize != 0) || names.contains(entry.path))
             return false;
+        if (entry.unixMode) {
+            const quint32 type = *entry.unixMode & S_IFMT;
+            if (type != 0 && type != (name->folder ? quint32(S_IFDIR) : quint32(S_IFREG)))
+                return false;
+        }
+        names.insert(entry.path);
+        packed += entry.packedSize;
+        unpacked += entry.unpackedSize;
     }
-    return true;
+    const quint64 size = quint64(directory.fileSize);
+    return packed <= size && unpacked <= quint64(limits.maxBytes) &&
+           unpacked <= size * quint64(limits.maxRatio);
 }
 
-ArchiveUnpacker::Result ArchiveUnpacker::unpack(const QString& archivePath, const QString& folder,
-                                                const UnpackLimits& limits)
+const ZipDirectory::Entry* ArchiveUnpacker::signatureEntry(const ZipDirectory& directory)
 {
-    qint64 budget = 0;
-    if (!withinLimits(archivePath, folder, limits, budget))
-        return Result::refused;
-    std::unique_ptr<archive, ReaderFree> reader(archive_read_new());
-    std::unique_ptr<archive, WriterFree> writer(archive_write_disk_new());
-    if (!reader || !writer)
-        return Result::refused;
-    archive_read_support_format_zip(reader.get());
-    // Besides the checks below, libarchive itself refuses ".." steps and writing through a link;
-    // permissions keep the umask and never gain set-id bits. Entries are given full paths below the
-    // folder, so absolute paths are checked here rather than by libarchive.
-    archive_write_disk_set_options(writer.get(), ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_SECURE_SYMLINKS |
-                                                     ARCHIVE_EXTRACT_SECURE_NODOTDOT);
-    const QByteArray archiveName = QFile::encodeName(archivePath);
-    if (archive_read_open_filename(reader.get(), archiveName.constData(), 64 * 1024) != ARCHIVE_OK)
-        return Result::refused;
-
-    // Without links on the way: the link check looks at every step of the full path.
-    const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
-    if (canonicalFolder.isEmpty())
-        return Result::writeFailed;
-    const QByteArray base = QFile::encodeName(canonicalFolder) + '/';
-    archive_entry* entry = nullptr;
-    int entries = 0;
-    for (;;) {
-        const int status = archive_read_next_header(reader.get(), &entry);
-        if (status == ARCHIVE_EOF)
-            break;
-        if (status < ARCHIVE_WARN || ++entries > limits.maxEntries)
-            return Result::refused;
-        const char* name = archive_entry_pathname(entry);
-        if (!name)
-            return Result::refused;
-        const QByteArray path(name);
-        const mode_t type = archive_entry_filetype(entry);
-        if (!isContainedPath(path) || (type != AE_IFREG && type != AE_IFDIR) ||
-            archive_entry_symlink(entry) || archive_entry_hardlink(entry))
-            return Result::refused;
-        const qint64 declared = archive_entry_size_is_set(entry) ? archive_entry_size(entry) : 0;
-        const QByteArray target = base + path;
-        archive_entry_copy_pathname(entry, target.constData());
-        if (archive_write_header(writer.get(), entry) < ARCHIVE_WARN)
-            return writerFailure(writer.get());
-        if (type == AE_IFREG) {
-            const Result copied = copyData(reader.get(), writer.get(), declared, budget);
-            if (copied != Result::unpacked)
-                return copied;
-        }
-        if (archive_write_finish_entry(writer.get()) != ARCHIVE_OK)
-            return writerFailure(writer.get());
+    const QByteArray name = QByteArray(bundleName) + '/' + BundleSignature::fileName;
+    for (const ZipDirectory::Entry& entry : directory.entries) {
+        if (entry.path == name)
+            return &entry;
     }
-    if (archive_write_close(writer.get()) != ARCHIVE_OK)
-        return writerFailure(writer.get());
+    return nullptr;
+}
+
+bool ArchiveUnpacker::fits(const BundleSignature::FileList& files, const ZipDirectory& directory,
+                           const QString& folder, const UnpackLimits& limits)
+{
+    qint64 total = 0;
+    for (const BundleSignature::SignedFile& file : files) {
+        if (file.size > limits.maxBytes - total)
+            return false;
+        total += file.size;
+    }
+    const QStorageInfo disk(folder);
+    return total <= directory.fileSize * limits.maxRatio && disk.isValid() &&
+           disk.bytesAvailable() - limits.keepFreeBytes >= total;
+}
+
+bool ArchiveUnpacker::holdsExactly(const ZipDirectory& directory, const BundleSignature::FileList& files)
+{
+    QSet<QByteArray> folders;
+    for (auto it = files.cbegin(); it != files.cend(); ++it) {
+        for (const QByteArray& folder : foldersOf(it.key()))
+            folders.insert(folder);
+    }
+    qsizetype met = 0;
+    for (const ZipDirectory::Entry& entry : directory.entries) {
+        const std::optional<BundleName> name = inBundle(entry.path);
+        if (!name)
+            return false;
+        if (name->folder) {
+            if (!name->path.isEmpty() && !folders.contains(name->path))
+                return false;
+            continue;
+        }
+        if (name->path == BundleSignature::fileName)
+            continue;
+        const auto file = files.constFind(name->path);
+        if (file == files.cend() || entry.unpackedSize != file->size ||
+            (entry.unixMode && bool(*entry.unixMode & S_IXUSR) != file->executable))
+            return false;
+        ++met; // names are unique in a plain bundle
+    }
+    return met == files.size();
+}
+
+ArchiveUnpacker::Result ArchiveUnpacker::unpack(int archive, const ZipDirectory& directory,
+                                                const BundleSignature::FileList& files,
+                                                const QByteArray& signatureFile, const QString& folder,
+                                                const std::atomic<bool>& cancel)
+{
+    const FileHandle work(
+        open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (work.get() < 0 || mkdirat(work.get(), bundleName, S_IRWXU) != 0)
+        return Result::writeFailed;
+    const FileHandle bundle(openat(work.get(), bundleName, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (bundle.get() < 0)
+        return Result::writeFailed;
+
+    QSet<QByteArray> made;
+    for (const ZipDirectory::Entry& entry : directory.entries) {
+        const std::optional<BundleName> name = inBundle(entry.path);
+        if (!name || name->folder || name->path == BundleSignature::fileName)
+            continue;
+        const auto signedFile = files.constFind(name->path);
+        if (signedFile == files.cend())
+            return Result::notSigned;
+        for (const QByteArray& path : foldersOf(name->path)) {
+            if (made.contains(path))
+                continue;
+            if (mkdirat(bundle.get(), path.constData(), folderMode) != 0 ||
+                fchmodat(bundle.get(), path.constData(), folderMode, 0) != 0)
+                return Result::writeFailed;
+            made.insert(path);
+        }
+        const Result written =
+            writeFile(archive, directory, entry, bundle.get(), name->path, *signedFile, cancel);
+        if (written != Result::unpacked)
+            return written;
+    }
+
+    FileHandle signature(openat(bundle.get(), BundleSignature::fileName,
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR));
+    if (signature.get() < 0 || !writeAll(signature.get(), signatureFile.constData(), signatureFile.size()) ||
+        fchmod(signature.get(), 0644) != 0 || !signature.close() || fchmod(bundle.get(), folderMode) != 0)
+        return Result::writeFailed;
     return Result::unpacked;
 }

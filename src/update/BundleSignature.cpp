@@ -1,20 +1,14 @@
 #include "BundleSignature.h"
 
-#include <QCryptographicHash>
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
-#include <QFileInfo>
+#include <QByteArrayView>
 
 #include <openssl/evp.h>
 
 #include <algorithm>
 #include <memory>
-#include <utility>
 
 namespace {
 
-constexpr qint64 signatureFileLimit = 64 * 1024 * 1024;
 constexpr int ed25519KeySize = 32;
 constexpr int ed25519SignatureSize = 64;
 const QByteArray signaturePrefix = QByteArrayLiteral("ed25519 ");
@@ -35,15 +29,16 @@ bool hasControlCharacter(const QByteArray& path)
                        [](char c) { return uchar(c) < 0x20 || uchar(c) == 0x7f; });
 }
 
-std::optional<QByteArray> fileDigest(const QString& path)
+bool isDecimal(const QByteArray& text)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&file))
-        return std::nullopt;
-    return hash.result().toHex();
+    return !text.isEmpty() && text.size() <= 15 &&
+           std::all_of(text.cbegin(), text.cend(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool isLowerHex(const QByteArray& text)
+{
+    return std::all_of(text.cbegin(), text.cend(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 std::optional<QByteArray> decodedBase64(const QByteArray& text)
@@ -54,70 +49,68 @@ std::optional<QByteArray> decodedBase64(const QByteArray& text)
     return *decoded;
 }
 
-} // namespace
-
-std::optional<QByteArray> BundleSignature::manifest(const QString& bundlePath, qint64 versionCode)
+// The files of a manifest, or none when a line is malformed, a path is named twice or is both a
+// file and a folder.
+std::optional<BundleSignature::FileList> parsedManifest(const QByteArray& manifest, qint64 versionCode)
 {
-    const QDir bundle(bundlePath);
-    QList<std::pair<QByteArray, QByteArray>> lines; // path, line
-    QDirIterator it(bundlePath, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QFileInfo info(path);
-        if (info.isSymLink())
+    const QByteArray firstLine = versionLine + QByteArray::number(versionCode) + '\n';
+    if (!manifest.startsWith(firstLine) || !manifest.endsWith('\n'))
+        return std::nullopt;
+    BundleSignature::FileList files;
+    const QByteArray lines = manifest.sliced(firstLine.size());
+    qsizetype at = 0;
+    while (at < lines.size()) {
+        const qsizetype end = lines.indexOf('\n', at);
+        const QList<QByteArray> fields = lines.sliced(at, end - at).split('\t');
+        at = end + 1;
+        if (fields.size() != 4 || !BundleSignature::isBundlePath(fields[0]) ||
+            fields[0] == BundleSignature::fileName || !isDecimal(fields[1]) ||
+            (fields[2] != "755" && fields[2] != "644") || fields[3].size() != 64 || !isLowerHex(fields[3]) ||
+            files.contains(fields[0]))
             return std::nullopt;
-        if (info.isDir())
-            continue;
-        if (!info.isFile())
-            return std::nullopt;
-        const QByteArray relative = bundle.relativeFilePath(path).toUtf8();
-        if (relative == fileName)
-            continue;
-        if (hasControlCharacter(relative))
-            return std::nullopt;
-        const std::optional<QByteArray> digest = fileDigest(path);
-        if (!digest)
-            return std::nullopt;
-        // Only the owner's execute bit counts: unpacking applies the umask to the rest.
-        const QByteArray mode = info.permissions().testFlag(QFileDevice::ExeOwner) ? "755" : "644";
-        lines.append({relative, relative + '\t' + QByteArray::number(info.size()) + '\t' + mode + '\t' +
-                                    *digest + '\n'});
+        files.insert(fields[0], {fields[1].toLongLong(), fields[2] == "755", fields[3]});
     }
-    std::sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    QByteArray text = versionLine + QByteArray::number(versionCode) + '\n';
-    for (const auto& line : std::as_const(lines))
-        text += line.second;
-    return text;
+    // A file's path is never a folder of another.
+    for (auto it = files.cbegin(); it != files.cend(); ++it) {
+        const QByteArray folder = it.key() + '/';
+        const auto below = files.lowerBound(folder);
+        if (below != files.cend() && below.key().startsWith(folder))
+            return std::nullopt;
+    }
+    return files;
 }
 
-bool BundleSignature::verify(const QString& bundlePath, const QString& publicKeyBase64, qint64 versionCode)
+} // namespace
+
+std::optional<BundleSignature::FileList>
+BundleSignature::verify(const QByteArray& signatureFile, const QString& publicKeyBase64, qint64 versionCode)
 {
     const std::optional<QByteArray> publicKey = decodedBase64(publicKeyBase64.toLatin1());
-    if (publicKeyBase64.isEmpty() || !publicKey || publicKey->size() != ed25519KeySize)
-        return false;
-
-    const QString signaturePath = bundlePath + u'/' + QLatin1String(fileName);
-    const QFileInfo signatureInfo(signaturePath);
-    if (signatureInfo.isSymLink() || !signatureInfo.isFile() || signatureInfo.size() > signatureFileLimit)
-        return false;
-    QFile signatureFile(signaturePath);
-    if (!signatureFile.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray content = signatureFile.readAll();
-    const qsizetype lineEnd = content.indexOf('\n');
-    if (lineEnd < 0 || !content.startsWith(signaturePrefix))
-        return false;
+    if (publicKeyBase64.isEmpty() || !publicKey || publicKey->size() != ed25519KeySize ||
+        signatureFile.size() > maxFileBytes)
+        return std::nullopt;
+    const qsizetype lineEnd = signatureFile.indexOf('\n');
+    if (lineEnd < 0 || !signatureFile.startsWith(signaturePrefix))
+        return std::nullopt;
     const std::optional<QByteArray> signature =
-        decodedBase64(content.mid(signaturePrefix.size(), lineEnd - signaturePrefix.size()));
-    const QByteArray signedManifest = content.mid(lineEnd + 1);
+        decodedBase64(signatureFile.mid(signaturePrefix.size(), lineEnd - signaturePrefix.size()));
+    const QByteArray signedManifest = signatureFile.mid(lineEnd + 1);
     if (!signature || !isValidSignature(signedManifest, *signature, *publicKey))
-        return false;
-
-    // The expected version is part of the compared text: an older signed release offered as a newer
+        return std::nullopt;
+    // The expected version is part of the checked text: an older signed release offered as a newer
     // one does not verify.
-    const std::optional<QByteArray> onDisk = manifest(bundlePath, versionCode);
-    return onDisk && *onDisk == signedManifest;
+    return parsedManifest(signedManifest, versionCode);
+}
+
+bool BundleSignature::isBundlePath(const QByteArray& path)
+{
+    if (path.isEmpty() || path.size() > maxPathBytes || hasControlCharacter(path) ||
+        !QByteArrayView(path).isValidUtf8())
+        return false;
+    const QList<QByteArray> steps = path.split('/');
+    return steps.size() <= maxPathDepth &&
+           std::none_of(steps.cbegin(), steps.cend(),
+                        [](const QByteArray& s) { return s.isEmpty() || s == "." || s == ".."; });
 }
 
 bool BundleSignature::isValidSignature(const QByteArray& message, const QByteArray& signature,

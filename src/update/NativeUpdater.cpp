@@ -1,6 +1,7 @@
 #include "NativeUpdater.h"
 
 #include "BundleSwap.h"
+#include "FolderRemoval.h"
 #include "ReleaseRecord.h"
 #include "UpdateStaging.h"
 
@@ -35,6 +36,8 @@ bool transferFailed(const QNetworkReply& reply)
 }
 
 constexpr qint64 downloadBufferBytes = 1024 * 1024;
+// A release record is a few hundred bytes; an answer far beyond is not one.
+constexpr qint64 releaseRecordLimit = 1024 * 1024;
 
 const QString updateFailed = QStringLiteral("Update fehlgeschlagen");
 const QString downloadFailed = QStringLiteral("Download fehlgeschlagen");
@@ -53,6 +56,10 @@ NativeUpdater::NativeUpdater(UpdaterSettings settings, QObject* parent)
       m_attempts(m_settings.stateFile)
 {
     m_network.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    // The application waits for its worker threads before it destroys its children (this updater).
+    if (QCoreApplication* application = QCoreApplication::instance())
+        connect(application, &QCoreApplication::aboutToQuit, this,
+                [cancel = m_cancel] { cancel->store(true); });
 }
 
 NativeUpdater::~NativeUpdater()
@@ -60,6 +67,7 @@ NativeUpdater::~NativeUpdater()
     // A task waiting for a request would stay suspended for good once the request is gone: end the
     // requests now, so that their tasks see their owner going and finish.
     m_closing = true;
+    m_cancel->store(true);
     const QList<QNetworkReply*> replies = m_network.findChildren<QNetworkReply*>();
     for (QNetworkReply* reply : replies)
         reply->abort();
@@ -105,13 +113,37 @@ QCoro::Task<> NativeUpdater::check(bool silent)
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     QPointer<QNetworkReply> reply = m_network.get(request);
+    reply->setReadBufferSize(releaseRecordLimit);
+    // Read as it arrives and cut off past the bound; aborted from the event loop, as in download().
+    QByteArray body;
+    bool tooLong = false;
+    const auto stop = [&] {
+        tooLong = true;
+        QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
+    };
+    const auto take = [&] {
+        while (!tooLong && reply->bytesAvailable() > 0) {
+            body += reply->read(releaseRecordLimit + 1 - body.size());
+            if (body.size() > releaseRecordLimit)
+                stop();
+        }
+    };
+    const QMetaObject::Connection announced = connect(reply, &QNetworkReply::metaDataChanged, reply, [&] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (!tooLong && length.isValid() && length.toLongLong() > releaseRecordLimit)
+            stop();
+    });
+    const QMetaObject::Connection arriving = connect(reply, &QNetworkReply::readyRead, reply, take);
     co_await reply.get();
+    disconnect(announced);
+    disconnect(arriving);
     if (isGone(self) || !reply)
         co_return;
     reply->deleteLater();
+    take();
 
     const QString failed = QStringLiteral("Update-Prüfung fehlgeschlagen");
-    if (transferFailed(*reply)) {
+    if (tooLong || transferFailed(*reply)) {
         if (!silent)
             setStatusText(failed);
         co_return;
@@ -119,8 +151,7 @@ QCoro::Task<> NativeUpdater::check(bool silent)
     const QString defaultUrl = m_settings.apiBase + QStringLiteral("/api/download/") +
                                m_settings.platformKey + QStringLiteral("?channel=update");
     ReleaseRecord release;
-    switch (ReleaseRecord::read(reply->readAll(), m_settings.platformKey, m_settings.version, defaultUrl,
-                                release)) {
+    switch (ReleaseRecord::read(body, m_settings.platformKey, m_settings.version, defaultUrl, release)) {
     case ReleaseRecord::Reading::notJson:
         if (!silent)
             setStatusText(failed);
@@ -177,29 +208,45 @@ QCoro::Task<> NativeUpdater::downloadAndApplyUpdate()
     const std::optional<QString> failure =
         co_await download(url, UpdateStaging::archivePath(*workFolder), expectedSha256);
     if (isGone(self)) {
-        QDir(*workFolder).removeRecursively();
+        // Only the archive lies there; the application may already have stopped its worker threads.
+        FolderRemoval::remove(*workFolder);
         co_return;
     }
     if (failure) {
-        fail(*failure, *workFolder);
+        co_await removeWorkFolder(*workFolder);
+        if (!isGone(self))
+            fail(*failure);
         co_return;
     }
 
-    const UpdateStaging::Outcome outcome = co_await QtConcurrent::run(
-        &UpdateStaging::run, *workFolder, m_settings.publicKey, versionCode, m_settings.unpackLimits);
-    if (isGone(self)) {
-        QDir(*workFolder).removeRecursively();
+    // The worker cleans up after itself: a failed or cancelled installation leaves nothing, a ready
+    // bundle outside a bundle replaces those of earlier tries, which only fill the disk.
+    // Named before it is awaited: GCC 12 destroys the captures of a temporary in a co_await twice.
+    QFuture<UpdateStaging::Outcome> staging =
+        QtConcurrent::run([workFolder = *workFolder, publicKey = m_settings.publicKey, versionCode,
+                           limits = m_settings.unpackLimits, temporaryFolder = m_settings.temporaryFolder,
+                           cancel = m_cancel, replacing = current.has_value()] {
+            const UpdateStaging::Outcome staged =
+                UpdateStaging::run(workFolder, publicKey, versionCode, limits, *cancel);
+            if (staged != UpdateStaging::Outcome::staged || cancel->load())
+                FolderRemoval::remove(workFolder);
+            else if (!replacing)
+                UpdateStaging::removeOtherWorkFolders(temporaryFolder, workFolder);
+            return staged;
+        });
+    const UpdateStaging::Outcome outcome = co_await staging;
+    if (isGone(self))
         co_return;
-    }
     switch (outcome) {
     case UpdateStaging::Outcome::writeFailed:
-        fail(updateFailed, *workFolder);
+    case UpdateStaging::Outcome::cancelled:
+        fail(updateFailed);
         co_return;
     case UpdateStaging::Outcome::unpackFailed:
-        fail(QStringLiteral("Entpacken fehlgeschlagen"), *workFolder);
+        fail(QStringLiteral("Entpacken fehlgeschlagen"));
         co_return;
     case UpdateStaging::Outcome::signatureInvalid:
-        fail(QStringLiteral("Signatur ungültig"), *workFolder);
+        fail(QStringLiteral("Signatur ungültig"));
         co_return;
     case UpdateStaging::Outcome::staged:
         break;
@@ -207,14 +254,14 @@ QCoro::Task<> NativeUpdater::downloadAndApplyUpdate()
 
     const QString newBundle = UpdateStaging::newBundle(*workFolder);
     if (!current) {
-        // One ready bundle is enough; those of earlier tries only fill the disk.
-        UpdateStaging::removeOtherWorkFolders(m_settings.temporaryFolder, *workFolder);
         setIsBusy(false);
         setStatusText(QStringLiteral("Bereit in ") + newBundle);
         co_return;
     }
     if (!BundleSwap::start(m_settings.processId, *current, newBundle, *workFolder)) {
-        fail(updateFailed, *workFolder);
+        co_await removeWorkFolder(*workFolder);
+        if (!isGone(self))
+            fail(updateFailed);
         co_return;
     }
     // Busy to the end: the status line keeps its download text until the program is gone.
@@ -318,11 +365,15 @@ void NativeUpdater::setIsBusy(bool value)
     Q_EMIT isBusyChanged();
 }
 
-void NativeUpdater::fail(const QString& text, const QString& workFolder)
+QCoro::Task<> NativeUpdater::removeWorkFolder(QString workFolder)
 {
     // A failed installation leaves nothing behind; the next try starts afresh.
-    if (!workFolder.isEmpty())
-        QDir(workFolder).removeRecursively();
+    QFuture<void> removal = QtConcurrent::run([workFolder] { FolderRemoval::remove(workFolder); });
+    co_await removal;
+}
+
+void NativeUpdater::fail(const QString& text)
+{
     setIsBusy(false);
     setStatusText(text);
 }

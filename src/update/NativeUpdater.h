@@ -10,6 +10,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <atomic>
+#include <memory>
 #include <optional>
 
 // Keeps the installed program current: asks the server for the latest release of this build,
@@ -61,7 +63,9 @@ private:
     void setStatusText(const QString& value);
     void setAvailableVersion(const std::optional<QString>& value);
     void setIsBusy(bool value);
-    void fail(const QString& text, const QString& workFolder = {});
+    void fail(const QString& text);
+    // Removes a work folder off the main thread; done when it is gone.
+    QCoro::Task<> removeWorkFolder(QString workFolder);
     // The bundle folder the program runs from, or none outside a bundle.
     std::optional<QString> currentBundle() const;
     // The owner went away while a task waited: nothing of it may be touched any more.
@@ -76,5 +80,8 @@ private:
     qint64 m_pendingVersionCode = 0;
     UpdateAttempts m_attempts;
     bool m_closing = false;
+    // Set when the updater goes or the program quits: unpacking on a worker stops at the next block,
+    // so that quitting never waits for it. Shared, as the worker may outlive the updater.
+    std::shared_ptr<std::atomic<bool>> m_cancel = std::make_shared<std::atomic<bool>>(false);
     QNetworkAccessManager m_network;
 };

@@ -1,16 +1,41 @@
 #include "UpdateStaging.h"
 
 #include "BundleSignature.h"
+#include "FolderRemoval.h"
+#include "ZipEntryReader.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QUuid>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
 
+using Outcome = UpdateStaging::Outcome;
+
 const QString workFolderPrefix = QStringLiteral("zorvik_upd_");
+
+class ArchiveFile
+{
+public:
+    explicit ArchiveFile(const QString& path)
+        : m_fd(open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC))
+    {}
+    ~ArchiveFile()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    ArchiveFile(const ArchiveFile&) = delete;
+    ArchiveFile& operator=(const ArchiveFile&) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
 
 } // namespace
 
@@ -33,29 +58,70 @@ QString UpdateStaging::archivePath(const QString& workFolder)
 
 QString UpdateStaging::newBundle(const QString& workFolder)
 {
-    return workFolder + QStringLiteral("/Zorvik.app");
+    return workFolder + u'/' + QLatin1String(ArchiveUnpacker::bundleName);
 }
 
 UpdateStaging::Outcome UpdateStaging::run(const QString& workFolder, const QString& publicKeyBase64,
-                                          qint64 versionCode, const UnpackLimits& limits)
+                                          qint64 versionCode, const UnpackLimits& limits,
+                                          const std::atomic<bool>& cancel)
 {
-    switch (ArchiveUnpacker::unpack(archivePath(workFolder), workFolder, limits)) {
-    case ArchiveUnpacker::Result::writeFailed:
+    // Nothing is written before the signature and the list it signs are known: the archive is judged
+    // by its directory, its "SIGNATURE" is read into memory and verified, and the directory held
+    // against the list.
+    const int longestName = int(qstrlen(ArchiveUnpacker::bundleName)) + 2 + BundleSignature::maxPathBytes;
+    const std::optional<ZipDirectory> directory =
+        ZipDirectory::read(archivePath(workFolder), limits.maxEntries, longestName);
+    if (!directory || !ArchiveUnpacker::isPlainBundle(*directory, limits))
+        return Outcome::unpackFailed;
+    const ZipDirectory::Entry* signatureEntry = ArchiveUnpacker::signatureEntry(*directory);
+    if (!signatureEntry || signatureEntry->unpackedSize > BundleSignature::maxFileBytes)
+        return Outcome::signatureInvalid;
+    const ArchiveFile archive(archivePath(workFolder));
+    if (archive.get() < 0)
         return Outcome::writeFailed;
+    QByteArray signatureFile;
+    switch (ZipEntryReader::read(
+        archive.get(), *directory, *signatureEntry, BundleSignature::maxFileBytes,
+        [&](const char* data, qint64 size) {
+            signatureFile.append(data, size);
+            return true;
+        },
+        cancel)) {
+    case ZipEntryReader::Result::read:
+        break;
+    case ZipEntryReader::Result::tooLong:
+        return Outcome::signatureInvalid;
+    case ZipEntryReader::Result::cancelled:
+        return Outcome::cancelled;
+    case ZipEntryReader::Result::refused:
+    case ZipEntryReader::Result::sinkFailed:
+        return Outcome::unpackFailed;
+    }
+    const std::optional<BundleSignature::FileList> files =
+        BundleSignature::verify(signatureFile, publicKeyBase64, versionCode);
+    if (!files)
+        return Outcome::signatureInvalid;
+    // The swap starts this program; a bundle without it would leave nothing that runs.
+    const auto program = files->constFind("zorvik");
+    if (program == files->cend() || !program->executable ||
+        !ArchiveUnpacker::fits(*files, *directory, workFolder, limits))
+        return Outcome::unpackFailed;
+    if (!ArchiveUnpacker::holdsExactly(*directory, *files))
+        return Outcome::signatureInvalid;
+
+    switch (ArchiveUnpacker::unpack(archive.get(), *directory, *files, signatureFile, workFolder, cancel)) {
+    case ArchiveUnpacker::Result::unpacked:
+        return Outcome::staged;
     case ArchiveUnpacker::Result::refused:
         return Outcome::unpackFailed;
-    case ArchiveUnpacker::Result::unpacked:
-        break;
-    }
-    const QFileInfo bundle(newBundle(workFolder));
-    // The swap starts this file; a bundle without it would leave nothing that runs.
-    const QFileInfo program(newBundle(workFolder) + QStringLiteral("/zorvik"));
-    if (bundle.isSymLink() || !bundle.isDir() || program.isSymLink() || !program.isFile() ||
-        !program.permissions().testFlag(QFileDevice::ExeOwner))
-        return Outcome::unpackFailed;
-    if (!BundleSignature::verify(bundle.filePath(), publicKeyBase64, versionCode))
+    case ArchiveUnpacker::Result::notSigned:
         return Outcome::signatureInvalid;
-    return Outcome::staged;
+    case ArchiveUnpacker::Result::writeFailed:
+        return Outcome::writeFailed;
+    case ArchiveUnpacker::Result::cancelled:
+        return Outcome::cancelled;
+    }
+    return Outcome::unpackFailed;
 }
 
 void UpdateStaging::removeOtherWorkFolders(const QString& temporaryFolder, const QString& keep)
@@ -65,6 +131,6 @@ void UpdateStaging::removeOtherWorkFolders(const QString& temporaryFolder, const
         QDir(temporaryFolder).entryInfoList({workFolderPrefix + u'*'}, QDir::Dirs | QDir::NoSymLinks);
     for (const QFileInfo& folder : folders) {
         if (folder.ownerId() == geteuid() && folder != kept)
-            QDir(folder.filePath()).removeRecursively();
+            FolderRemoval::remove(folder.filePath());
     }
 }

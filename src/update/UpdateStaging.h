@@ -5,11 +5,12 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <atomic>
 #include <optional>
 
 // One installation's work on disk: a private work folder that the download is written into, then
-// unpacked, the program checked and the bundle's signature verified. Blocking: the updater runs the
-// unpacking off the main thread.
+// the archive's signature verified and only then the signed bundle written out of it. Blocking: the
+// updater runs it off the main thread.
 struct UpdateStaging
 {
     enum class Outcome
@@ -17,7 +18,8 @@ struct UpdateStaging
         staged,
         writeFailed,
         unpackFailed,
-        signatureInvalid
+        signatureInvalid,
+        cancelled
     };
 
     // "zorvik_upd_<UUID>" under the temporary folder, owner only; none when it cannot be made.
@@ -25,9 +27,11 @@ struct UpdateStaging
     static QString archivePath(const QString& workFolder); // workFolder + "/Zorvik.zip"
     static QString newBundle(const QString& workFolder);   // workFolder + "/Zorvik.app"
 
-    // Unpacks the archive in the work folder and verifies the bundle it yields for `versionCode`.
+    // Reads the archive's directory and its "SIGNATURE" first; only when that verifies for
+    // `versionCode` and the archive holds exactly the signed files are they written. Whatever was
+    // written before a failure stays. Stops soon after `cancel` is set.
     static Outcome run(const QString& workFolder, const QString& publicKeyBase64, qint64 versionCode,
-                       const UnpackLimits& limits);
+                       const UnpackLimits& limits, const std::atomic<bool>& cancel);
 
     // Removes this user's work folders in the temporary folder but `keep`, left by earlier runs.
     static void removeOtherWorkFolders(const QString& temporaryFolder, const QString& keep);

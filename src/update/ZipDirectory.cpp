@@ -2,8 +2,6 @@
 
 #include <QFile>
 
-#include <sys/stat.h>
-
 namespace {
 
 constexpr qint64 endRecordSize = 22;
@@ -25,7 +23,7 @@ quint32 u32(const QByteArray& data, qint64 at)
 
 } // namespace
 
-std::optional<ZipDirectory> ZipDirectory::read(const QString& zipPath)
+std::optional<ZipDirectory> ZipDirectory::read(const QString& zipPath, int maxEntries, int maxPathBytes)
 {
     QFile file(zipPath);
     if (!file.open(QIODevice::ReadOnly) || file.size() < endRecordSize)
@@ -41,58 +39,55 @@ std::optional<ZipDirectory> ZipDirectory::read(const QString& zipPath)
         --end;
     if (end < 0)
         return std::nullopt;
+    const qint64 endRecordOffset = file.size() - tailSize + end;
 
+    const quint16 disk = u16(tail, end + 4);
+    const quint16 directoryDisk = u16(tail, end + 6);
+    const quint16 countHere = u16(tail, end + 8);
     const quint16 count = u16(tail, end + 10);
     const quint32 size = u32(tail, end + 12);
     const quint32 offset = u32(tail, end + 16);
-    // All-ones fields point to a ZIP64 record.
-    if (count == 0xffff || size == 0xffffffff || offset == 0xffffffff ||
-        qint64(offset) + qint64(size) > file.size() || !file.seek(offset))
-        return std::nullopt;
-    const QByteArray records = file.read(size);
-    if (records.size() != qint64(size))
+    // All-ones fields point to a ZIP64 record; a release is one file on one disk.
+    if (disk != 0 || directoryDisk != 0 || countHere != count || count == 0xffff || count > maxEntries ||
+        size == 0xffffffff || offset == 0xffffffff || qint64(offset) + qint64(size) != endRecordOffset ||
+        !file.seek(offset))
         return std::nullopt;
 
     ZipDirectory directory;
+    directory.directoryOffset = offset;
+    directory.fileSize = file.size();
+    directory.entries.reserve(count);
     qint64 at = 0;
     for (int i = 0; i < count; ++i) {
-        if (at + entryHeaderSize > records.size() || u32(records, at) != entryHeaderSignature)
+        if (at + entryHeaderSize > qint64(size))
             return std::nullopt;
-        const int host = u16(records, at + 4) >> 8;
-        const quint32 unpacked = u32(records, at + 24);
-        const qint64 nameSize = u16(records, at + 28);
-        const qint64 extraSize = u16(records, at + 30);
-        const qint64 commentSize = u16(records, at + 32);
-        const quint32 external = u32(records, at + 38);
-        if (unpacked == 0xffffffff || at + entryHeaderSize + nameSize > records.size())
+        const QByteArray header = file.read(entryHeaderSize);
+        if (header.size() != entryHeaderSize || u32(header, 0) != entryHeaderSignature)
+            return std::nullopt;
+        const qint64 nameSize = u16(header, 28);
+        const qint64 extraSize = u16(header, 30);
+        const qint64 commentSize = u16(header, 32);
+        at += entryHeaderSize + nameSize + extraSize + commentSize;
+        if (nameSize > maxPathBytes || at > qint64(size))
             return std::nullopt;
         Entry entry;
-        entry.path = records.mid(at + entryHeaderSize, nameSize);
-        entry.unpackedSize = unpacked;
-        if (host == unixHost)
-            entry.unixMode = external >> 16;
+        entry.flags = u16(header, 8);
+        entry.method = u16(header, 10);
+        entry.packedSize = u32(header, 20);
+        entry.unpackedSize = u32(header, 24);
+        entry.localHeaderOffset = u32(header, 42);
+        if (entry.packedSize == 0xffffffff || entry.unpackedSize == 0xffffffff ||
+            entry.localHeaderOffset == 0xffffffff)
+            return std::nullopt;
+        if (u16(header, 4) >> 8 == unixHost)
+            entry.unixMode = u32(header, 38) >> 16;
+        entry.path = file.read(nameSize);
+        if (entry.path.size() != nameSize || !file.seek(offset + at))
+            return std::nullopt;
         directory.entries.append(entry);
-        at += entryHeaderSize + nameSize + extraSize + commentSize;
     }
+    // Records beyond the counted ones would be read by other readers; the count must be the truth.
+    if (at != qint64(size))
+        return std::nullopt;
     return directory;
-}
-
-quint64 ZipDirectory::unpackedTotal() const
-{
-    quint64 total = 0;
-    for (const Entry& entry : entries)
-        total += entry.unpackedSize;
-    return total;
-}
-
-bool ZipDirectory::hasOnlyPlainTypes() const
-{
-    for (const Entry& entry : entries) {
-        if (!entry.unixMode)
-            continue;
-        const quint32 type = *entry.unixMode & S_IFMT;
-        if (type != 0 && type != S_IFREG && type != S_IFDIR && type != S_IFLNK)
-            return false;
-    }
-    return true;
 }

@@ -1,5 +1,6 @@
 // The updater against the local test server: release checks, and downloads that stop at every
 // check on their way (transfer, digest, unpacking, signature) or end ready outside a bundle.
+#include "HandMadeZip.h"
 #include "TestSupport.h"
 #include "UpdaterFixture.h"
 #include "update/UpdateAttempts.h"
@@ -11,14 +12,19 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 
 #include <csignal>
 #include <limits>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace zorvik::test;
+
+Q_DECLARE_METATYPE(HandEntry)
 
 namespace {
 
@@ -74,6 +80,30 @@ private:
     QString m_path;
     bool m_immutable = false;
 };
+
+// Folders as an older updater may have left them: one named with invalid UTF-8, one of mode 000,
+// and a chain beyond PATH_MAX; each holding a file.
+bool plantAwkwardFolders(const QString& folder)
+{
+    const QByteArray base = QFile::encodeName(folder);
+    const int top = open(base.constData(), O_RDONLY | O_DIRECTORY);
+    bool planted = top >= 0 && mkdirat(top, "\xff\xfe", 0755) == 0 && mkdirat(top, "closed", 0755) == 0;
+    for (const char* file : {"\xff\xfe/payload", "closed/payload"})
+        planted = planted && close(openat(top, file, O_WRONLY | O_CREAT, 0644)) == 0;
+    planted = planted && fchmodat(top, "closed", 0, 0) == 0;
+    int at = top >= 0 ? dup(top) : -1;
+    for (int i = 0; i < 2100 && planted; ++i) {
+        planted = mkdirat(at, "a", 0755) == 0;
+        const int below = openat(at, "a", O_RDONLY | O_DIRECTORY);
+        close(at);
+        at = below;
+        planted = planted && at >= 0;
+    }
+    planted = planted && close(openat(at, "payload", O_WRONLY | O_CREAT, 0644)) == 0;
+    close(at);
+    close(top);
+    return planted;
+}
 
 // Runs a visible check to its end.
 bool runVisibleCheck(NativeUpdater& updater)
@@ -132,6 +162,8 @@ private Q_SLOTS:
                 << "5.0.1";
         QTest::newRow("500 with HTML") << 500 << QByteArray("<html>Fehler</html>") << checkFailed << "";
         QTest::newRow("empty body") << 200 << QByteArray() << checkFailed << "";
+        QTest::newRow("release beyond a megabyte")
+            << 200 << entry(newer({{"notes", QString(1100 * 1024, u'x')}})) << checkFailed << "";
     }
 
     void visibleCheck()
@@ -177,6 +209,18 @@ private Q_SLOTS:
         NativeUpdater updater(settings);
         QVERIFY(runVisibleCheck(updater));
         QCOMPARE(updater.statusText(), checkFailed);
+    }
+
+    // An answer without end is cut off at its bound instead of filling the memory.
+    void endlessReleaseRecordFails()
+    {
+        ZorvikTestServer server;
+        QVERIFY(server.start());
+        server.releases().setEndlessRecord();
+        UpdaterFixture f(server);
+        auto updater = f.makeUpdater();
+        QVERIFY(runVisibleCheck(*updater));
+        QCOMPARE(updater->statusText(), checkFailed);
     }
 
     // A silent check stays quiet about failures and a record without this build's entry, and a
@@ -543,7 +587,8 @@ private Q_SLOTS:
         QCOMPARE(f.terminations, 0);
     }
 
-    // Outside a bundle the last ready bundle is kept; those of earlier tries and runs go.
+    // Outside a bundle the last ready bundle is kept; those of earlier tries and runs go, with names Qt
+    // cannot spell, folders of mode 000 and paths beyond PATH_MAX in them.
     void onlyTheLastReadyBundleIsKept()
     {
         ZorvikTestServer server;
@@ -553,6 +598,7 @@ private Q_SLOTS:
         const QString earlier =
             f.temporaryFolder() + QStringLiteral("/zorvik_upd_0AB1C2D3-0000-0000-0000-000000000000");
         QVERIFY(QDir().mkpath(earlier + QStringLiteral("/Zorvik.app")));
+        QVERIFY(plantAwkwardFolders(earlier + QStringLiteral("/Zorvik.app")));
         const QString unrelated = f.temporaryFolder() + QStringLiteral("/zorvik-other");
         QVERIFY(QDir().mkpath(unrelated));
         auto updater = f.makeUpdater();
@@ -621,6 +667,78 @@ private Q_SLOTS:
         QVERIFY(!installation.isReady());
         updater.reset();
         QVERIFY(installation.isReady());
+    }
+
+    // Failed installations leave no work folder, whatever names and modes their archives asked for.
+    void failedAttemptsLeaveNoWorkFolder_data()
+    {
+        QTest::addColumn<QList<HandEntry>>("extra");
+        QTest::newRow("folder named with invalid UTF-8") << QList<HandEntry>{
+            HandEntry::folder("Zorvik.app/\xff\xfe/"), {"Zorvik.app/\xff\xfe/payload", "x"}};
+        QTest::newRow("folder of mode 000") << QList<HandEntry>{HandEntry::folder("Zorvik.app/closed/", 0),
+                                                                {"Zorvik.app/closed/payload", "x"}};
+        QTest::newRow("path beyond PATH_MAX")
+            << QList<HandEntry>{{"Zorvik.app/" + QByteArray("a/").repeated(2100) + "payload", "x"}};
+    }
+
+    void failedAttemptsLeaveNoWorkFolder()
+    {
+        QFETCH(QList<HandEntry>, extra);
+        ZorvikTestServer server;
+        QVERIFY(server.start());
+        UpdaterFixture f(server);
+        const QList<SignedEntry> files{{"zorvik", f.files.value("zorvik"), 0, true}};
+        // Signed with another key: the installation fails, after unpacking where that came first.
+        QList<HandEntry> entries = signedBundle(files, signedList(files, ReleaseKey(), 50001));
+        entries += extra;
+        const QString archivePath = f.dir.filePath(QStringLiteral("release.zip"));
+        QVERIFY(writeHandZip(archivePath, HandZip{entries}));
+        QFile archive(archivePath);
+        QVERIFY(archive.open(QIODevice::ReadOnly));
+        server.releases().publish(QStringLiteral("linux"), QStringLiteral("5.0.1"), 50001, archive.readAll());
+        auto updater = f.makeUpdater();
+        QVERIFY(runVisibleCheck(*updater));
+
+        QCoro::waitFor(updater->downloadAndApplyUpdate());
+        QVERIFY2(updater->statusText() == QStringLiteral("Signatur ungültig") ||
+                     updater->statusText() == QStringLiteral("Entpacken fehlgeschlagen"),
+                 qPrintable(updater->statusText()));
+        QCOMPARE(QDir(f.temporaryFolder())
+                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList());
+    }
+
+    // An updater that goes while a large file is being unpacked stops the worker at once, so that
+    // quitting the program never waits for it, and its work folder goes too.
+    void destroyedWhileUnpacking()
+    {
+        ZorvikTestServer server;
+        QVERIFY(server.start());
+        UpdaterFixture f(server);
+        const QList<SignedEntry> files{
+            {"zorvik", f.files.value("zorvik"), 0, true},
+            {"lib/large.bin", {}, qint64(2047) * 1024 * 1024, false, QByteArray(64, 'a')}};
+        const QString archivePath = f.dir.filePath(QStringLiteral("release.zip"));
+        QVERIFY(writeHandZip(archivePath, HandZip{signedBundle(files, signedList(files, f.key, 50001))}));
+        QFile archive(archivePath);
+        QVERIFY(archive.open(QIODevice::ReadOnly));
+        server.releases().publish(QStringLiteral("linux"), QStringLiteral("5.0.1"), 50001, archive.readAll());
+        UpdaterSettings settings = f.settings();
+        settings.unpackLimits.maxRatio = 1000000;
+        auto updater = std::make_unique<NativeUpdater>(settings);
+        QVERIFY(runVisibleCheck(*updater));
+
+        QCoro::Task<> installation = updater->downloadAndApplyUpdate();
+        const auto large = [&] {
+            const QStringList folders = f.workFolders();
+            return !folders.isEmpty() && QFileInfo(f.temporaryFolder() + u'/' + folders.first() +
+                                                   QStringLiteral("/Zorvik.app/lib/large.bin"))
+                                                 .size() > 0;
+        };
+        QVERIFY(waitUntil(large, 10000));
+        updater.reset();
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(2000));
+        QCOMPARE(f.workFolders(), QStringList());
     }
 
     void nothingPendingDoesNothing_data()
