@@ -1,6 +1,6 @@
 // The settings sheet with the real store, a real updater and the local server: filling from the
 // signed-in user, saving the profile, the theme buttons, the update row, and signing out.
-#include "../update/UpdaterFixture.h"
+#include "SheetRootFixture.h"
 #include "TestSupport.h"
 #include "ViewFixture.h"
 #include "ui/community/SettingsSheetView.h"
@@ -24,28 +24,8 @@ namespace {
 
 const QString profilePath = QStringLiteral("/api/users/me");
 
-// A signed-in store, a root view showing its workspace, and an updater the sheets show.
-struct SheetHarness
+struct SheetHarness : SheetRootFixture
 {
-    ViewFixture f;
-    UpdaterFixture releases{f.server};
-    std::unique_ptr<NativeUpdater> updater = releases.makeUpdater();
-    std::unique_ptr<ZorvikStore> store;
-    std::unique_ptr<ZorvikRootView> root;
-
-    SheetHarness()
-    {
-        SettingsSheetView::setUpdater(updater.get());
-        f.keychain.items.insert(QStringLiteral("session_token"),
-                                f.server.issueSessionFor(QStringLiteral("anna")));
-        store = f.makeStore();
-        QCoro::waitFor(store->bootstrap());
-        root = std::make_unique<ZorvikRootView>(*store);
-        root->resize(1240, 800);
-        root->show();
-    }
-    ~SheetHarness() { SettingsSheetView::setUpdater(nullptr); }
-
     QDialog* dialog() const { return root->findChild<QDialog*>(QStringLiteral("settingsSheet")); }
     // A closed sheet is deleted once control is back in the event loop.
     bool sheetShown() const { return dialog() && dialog()->isVisible(); }

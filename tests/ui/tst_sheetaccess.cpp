@@ -1,7 +1,8 @@
 // The sheets and the toast as a screen reader meets them: each sheet is a dialog named by its title
 // that opens on its first control, only the control with the keyboard reports the focus, and a toast
 // is announced as an alert and can be found, whether or not a sheet is open.
-#include "../update/UpdaterFixture.h"
+#include "ScreenReader.h"
+#include "SheetRootFixture.h"
 #include "TestSupport.h"
 #include "ViewFixture.h"
 #include "ui/community/SettingsSheetView.h"
@@ -16,9 +17,6 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QTest>
-#include <private/qguiapplication_p.h>
-#include <qpa/qplatformaccessibility.h>
-#include <qpa/qplatformintegration.h>
 
 #include <memory>
 
@@ -28,64 +26,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 using Setter = void (ZorvikStore::*)(bool);
-
-struct HeardEvent
-{
-    QAccessible::Event type;
-    QObject* object;
-    QString name;
-};
-
-QList<HeardEvent>* heard = nullptr;
-
-void hear(QAccessibleEvent* event)
-{
-    if (!heard)
-        return;
-    QAccessibleInterface* iface = event->accessibleInterface();
-    heard->append({event->type(), event->object(), iface ? iface->text(QAccessible::Name) : QString()});
-}
-
-// A client attached for the test's length: accessibility on, events recorded instead of sent to the bus.
-struct ScreenReader
-{
-    QList<HeardEvent> events;
-    QAccessible::UpdateHandler previous;
-
-    ScreenReader() : previous(QAccessible::installUpdateHandler(hear))
-    {
-        heard = &events;
-        setActive(true);
-    }
-    ~ScreenReader()
-    {
-        setActive(false);
-        heard = nullptr;
-        QAccessible::installUpdateHandler(previous);
-    }
-    ScreenReader(const ScreenReader&) = delete;
-    ScreenReader& operator=(const ScreenReader&) = delete;
-
-    static void setActive(bool active)
-    {
-        if (QPlatformAccessibility* platform = QGuiApplicationPrivate::platformIntegration()->accessibility())
-            platform->setActive(active);
-    }
-    QString lastFocus() const
-    {
-        for (qsizetype i = events.size() - 1; i >= 0; --i) {
-            if (events[i].type == QAccessible::Focus)
-                return events[i].name;
-        }
-        return {};
-    }
-    bool alerted(QObject* object, const QString& name) const
-    {
-        return std::any_of(events.begin(), events.end(), [&](const HeardEvent& e) {
-            return e.type == QAccessible::Alert && e.object == object && e.name == name;
-        });
-    }
-};
 
 // Every object under node that says it has the focus.
 void collectFocused(QAccessibleInterface* node, QList<QAccessibleInterface*>& found, int depth = 0)
@@ -130,34 +70,9 @@ bool reachable(QAccessibleInterface* node, const QObject* target, int depth = 0)
     return false;
 }
 
-// A signed-in store, a root view showing its workspace, and an updater the settings sheet shows.
-struct Harness
+// The demo workspace in a root view, with the sheets opened through the store.
+struct Harness : SheetRootFixture
 {
-    ViewFixture f;
-    UpdaterFixture releases{f.server};
-    std::unique_ptr<NativeUpdater> updater = releases.makeUpdater();
-    std::unique_ptr<ZorvikStore> store;
-    std::unique_ptr<ZorvikRootView> root;
-
-    Harness()
-    {
-        SettingsSheetView::setUpdater(updater.get());
-        f.keychain.items.insert(QStringLiteral("session_token"),
-                                f.server.issueSessionFor(QStringLiteral("anna")));
-        store = f.makeStore();
-        QCoro::waitFor(store->bootstrap());
-        root = std::make_unique<ZorvikRootView>(*store);
-        root->resize(1240, 800);
-        root->show();
-    }
-    ~Harness()
-    {
-        root.reset();
-        SettingsSheetView::setUpdater(nullptr);
-    }
-    Harness(const Harness&) = delete;
-    Harness& operator=(const Harness&) = delete;
-
     QDialog* open(Setter setter, const QString& name)
     {
         ((*store).*setter)(true);

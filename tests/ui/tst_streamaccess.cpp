@@ -1,6 +1,7 @@
 // The painted message list as a screen reader and a keyboard user meet it: a list of items that read the
 // message, a focus mark that the arrows move and Tab walks through a message's parts, focus events that
 // follow it, and the menu key.
+#include "ScreenReader.h"
 #include "StreamTestKit.h"
 #include "ui/conversation/MessageContextMenu.h"
 #include "ui/conversation/MessageRowNativeView.h"
@@ -10,68 +11,10 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QLineEdit>
-#include <private/qguiapplication_p.h>
-#include <qpa/qplatformaccessibility.h>
-#include <qpa/qplatformintegration.h>
 
 using namespace zorvik::test;
 
 namespace {
-
-// What an attached screen reader was told, read when it was told.
-struct HeardEvent
-{
-    QAccessible::Event type;
-    QAccessible::Role role;
-    QString name;
-};
-
-QList<HeardEvent>* heard = nullptr;
-
-void hear(QAccessibleEvent* event)
-{
-    if (!heard)
-        return;
-    QAccessibleInterface* iface = event->accessibleInterface();
-    heard->append({event->type(), iface ? iface->role() : QAccessible::NoRole,
-                   iface ? iface->text(QAccessible::Name) : QString()});
-}
-
-// A client attached for the test's length: accessibility on, events recorded instead of sent to the bus.
-struct ScreenReader
-{
-    QList<HeardEvent> events;
-    QAccessible::UpdateHandler previous;
-
-    ScreenReader() : previous(QAccessible::installUpdateHandler(hear))
-    {
-        heard = &events;
-        setActive(true);
-    }
-    ~ScreenReader()
-    {
-        setActive(false);
-        heard = nullptr;
-        QAccessible::installUpdateHandler(previous);
-    }
-    static void setActive(bool active)
-    {
-        if (QPlatformAccessibility* platform = QGuiApplicationPrivate::platformIntegration()->accessibility())
-            platform->setActive(active);
-    }
-    ScreenReader(const ScreenReader&) = delete;
-    ScreenReader& operator=(const ScreenReader&) = delete;
-
-    // The name of the last thing that got focus.
-    QString lastFocus() const
-    {
-        for (qsizetype i = events.size() - 1; i >= 0; --i) {
-            if (events[i].type == QAccessible::Focus)
-                return events[i].name;
-        }
-        return {};
-    }
-};
 
 ZorvikUser person(const QString& name, const std::optional<QString>& nickname = std::nullopt)
 {

@@ -1,5 +1,6 @@
 // Mute and deafen as a screen reader meets them: every control that switches them tells its state,
 // whichever control or key switched it, and says so when it changes.
+#include "ScreenReader.h"
 #include "ShellFixture.h"
 #include "TestSupport.h"
 #include "ui/conversation/VoiceStageNativeView.h"
@@ -13,76 +14,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
-#include <private/qguiapplication_p.h>
-#include <qpa/qplatformaccessibility.h>
-#include <qpa/qplatformintegration.h>
 
 using namespace zorvik::test;
 
 namespace {
-
-// What an attached screen reader was told, read when it was told.
-struct HeardEvent
-{
-    QAccessible::Event type;
-    QObject* object;
-    QString name;
-    QAccessible::State changed;
-};
-
-QList<HeardEvent>* heard = nullptr;
-
-void hear(QAccessibleEvent* event)
-{
-    if (!heard)
-        return;
-    QAccessibleInterface* iface = event->accessibleInterface();
-    QAccessible::State changed;
-    if (event->type() == QAccessible::StateChanged)
-        changed = static_cast<QAccessibleStateChangeEvent*>(event)->changedStates();
-    heard->append(
-        {event->type(), event->object(), iface ? iface->text(QAccessible::Name) : QString(), changed});
-}
-
-// A client attached for the test's length: accessibility on, events recorded instead of sent to the bus.
-struct ScreenReader
-{
-    QList<HeardEvent> events;
-    QAccessible::UpdateHandler previous;
-
-    ScreenReader() : previous(QAccessible::installUpdateHandler(hear))
-    {
-        heard = &events;
-        setActive(true);
-    }
-    ~ScreenReader()
-    {
-        setActive(false);
-        heard = nullptr;
-        QAccessible::installUpdateHandler(previous);
-    }
-    static void setActive(bool active)
-    {
-        if (QPlatformAccessibility* platform = QGuiApplicationPrivate::platformIntegration()->accessibility())
-            platform->setActive(active);
-    }
-    ScreenReader(const ScreenReader&) = delete;
-    ScreenReader& operator=(const ScreenReader&) = delete;
-
-    // The control's new name, told by the control itself.
-    bool heardNameChange(QObject* control, const QString& name) const
-    {
-        return std::any_of(events.begin(), events.end(), [&](const HeardEvent& e) {
-            return e.type == QAccessible::NameChanged && e.object == control && e.name == name;
-        });
-    }
-    bool heardCheckedChange(QObject* control) const
-    {
-        return std::any_of(events.begin(), events.end(), [&](const HeardEvent& e) {
-            return e.type == QAccessible::StateChanged && e.object == control && e.changed.checked;
-        });
-    }
-};
 
 QAction* actionTitled(const QMenuBar* bar, const QString& title)
 {

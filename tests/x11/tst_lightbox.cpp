@@ -3,6 +3,7 @@
 #include "../ui/ShellFixture.h"
 #include "../ui/ViewFixture.h"
 #include "TestSupport.h"
+#include "X11TestKit.h"
 #include "ui/conversation/ChatStreamNativeView.h"
 #include "ui/conversation/ComposerZoneView.h"
 #include "ui/conversation/MessageListView.h"
@@ -20,18 +21,6 @@
 #include <QTest>
 
 using namespace zorvik::test;
-
-namespace {
-
-const QString rezepte = QStringLiteral("ch_kaffeeklatsch_rezepte");
-const QString kaffeeklatsch = QStringLiteral("srv_kaffeeklatsch");
-
-bool isInside(const QWidget* widget, const QWidget* ancestor)
-{
-    return widget && ancestor && (widget == ancestor || ancestor->isAncestorOf(widget));
-}
-
-} // namespace
 
 class X11LightboxTest : public QObject, private ShellFixture
 {

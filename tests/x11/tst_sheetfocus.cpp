@@ -4,6 +4,7 @@
 #include "../ui/ShellFixture.h"
 #include "../ui/ViewFixture.h"
 #include "TestSupport.h"
+#include "X11TestKit.h"
 #include "ui/conversation/ComposerZoneView.h"
 #include "ui/shell/app/ZorvikMainWindow.h"
 #include "ui/shell/app/ZorvikNativeAppDelegate.h"
@@ -23,14 +24,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 using Setter = void (ZorvikStore::*)(bool);
-
-const QString rezepte = u"ch_kaffeeklatsch_rezepte"_s;
-const QString kaffeeklatsch = u"srv_kaffeeklatsch"_s;
-
-bool isInside(const QWidget* widget, const QWidget* ancestor)
-{
-    return widget && ancestor && (widget == ancestor || ancestor->isAncestorOf(widget));
-}
 
 // Types into whatever window the X server gives the keys to, as a keyboard does.
 void typeIntoFocusWindow(const QString& text)

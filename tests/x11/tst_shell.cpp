@@ -3,6 +3,7 @@
 #include "../ui/ShellFixture.h"
 #include "../ui/ViewFixture.h"
 #include "TestSupport.h"
+#include "X11TestKit.h"
 #include "core/NativeNotifier.h"
 #include "ui/conversation/ComposerZoneView.h"
 #include "ui/kit/SymbolButton.h"
@@ -26,18 +27,6 @@
 #include <memory>
 
 using namespace zorvik::test;
-
-namespace {
-
-const QString rezepte = QStringLiteral("ch_kaffeeklatsch_rezepte");
-const QString kaffeeklatsch = QStringLiteral("srv_kaffeeklatsch");
-
-bool isInside(const QWidget* widget, const QWidget* ancestor)
-{
-    return widget && ancestor && (widget == ancestor || ancestor->isAncestorOf(widget));
-}
-
-} // namespace
 
 class X11ShellTest : public QObject, private ShellFixture
 {
