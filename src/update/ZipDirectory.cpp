@@ -1,4 +1,5 @@
 #include "ZipDirectory.h"
+#include "ZipFields.h"
 
 #include <QFile>
 
@@ -10,16 +11,6 @@ constexpr qint64 entryHeaderSize = 46;
 constexpr quint32 endRecordSignature = 0x06054b50;
 constexpr quint32 entryHeaderSignature = 0x02014b50;
 constexpr int unixHost = 3;
-
-quint16 u16(const QByteArray& data, qint64 at)
-{
-    return quint16(uchar(data[at]) | uchar(data[at + 1]) << 8);
-}
-
-quint32 u32(const QByteArray& data, qint64 at)
-{
-    return quint32(u16(data, at)) | quint32(u16(data, at + 2)) << 16;
-}
 
 } // namespace
 
@@ -35,18 +26,18 @@ std::optional<ZipDirectory> ZipDirectory::read(const QString& zipPath, int maxEn
     if (tail.size() != tailSize)
         return std::nullopt;
     qint64 end = tailSize - endRecordSize;
-    while (end >= 0 && u32(tail, end) != endRecordSignature)
+    while (end >= 0 && zipU32(tail, end) != endRecordSignature)
         --end;
     if (end < 0)
         return std::nullopt;
     const qint64 endRecordOffset = file.size() - tailSize + end;
 
-    const quint16 disk = u16(tail, end + 4);
-    const quint16 directoryDisk = u16(tail, end + 6);
-    const quint16 countHere = u16(tail, end + 8);
-    const quint16 count = u16(tail, end + 10);
-    const quint32 size = u32(tail, end + 12);
-    const quint32 offset = u32(tail, end + 16);
+    const quint16 disk = zipU16(tail, end + 4);
+    const quint16 directoryDisk = zipU16(tail, end + 6);
+    const quint16 countHere = zipU16(tail, end + 8);
+    const quint16 count = zipU16(tail, end + 10);
+    const quint32 size = zipU32(tail, end + 12);
+    const quint32 offset = zipU32(tail, end + 16);
     // All-ones fields point to a ZIP64 record; a release is one file on one disk.
     if (disk != 0 || directoryDisk != 0 || countHere != count || count == 0xffff || count > maxEntries ||
         size == 0xffffffff || offset == 0xffffffff || qint64(offset) + qint64(size) != endRecordOffset ||
@@ -62,25 +53,25 @@ std::optional<ZipDirectory> ZipDirectory::read(const QString& zipPath, int maxEn
         if (at + entryHeaderSize > qint64(size))
             return std::nullopt;
         const QByteArray header = file.read(entryHeaderSize);
-        if (header.size() != entryHeaderSize || u32(header, 0) != entryHeaderSignature)
+        if (header.size() != entryHeaderSize || zipU32(header, 0) != entryHeaderSignature)
             return std::nullopt;
-        const qint64 nameSize = u16(header, 28);
-        const qint64 extraSize = u16(header, 30);
-        const qint64 commentSize = u16(header, 32);
+        const qint64 nameSize = zipU16(header, 28);
+        const qint64 extraSize = zipU16(header, 30);
+        const qint64 commentSize = zipU16(header, 32);
         at += entryHeaderSize + nameSize + extraSize + commentSize;
         if (nameSize > maxPathBytes || at > qint64(size))
             return std::nullopt;
         Entry entry;
-        entry.flags = u16(header, 8);
-        entry.method = u16(header, 10);
-        entry.packedSize = u32(header, 20);
-        entry.unpackedSize = u32(header, 24);
-        entry.localHeaderOffset = u32(header, 42);
+        entry.flags = zipU16(header, 8);
+        entry.method = zipU16(header, 10);
+        entry.packedSize = zipU32(header, 20);
+        entry.unpackedSize = zipU32(header, 24);
+        entry.localHeaderOffset = zipU32(header, 42);
         if (entry.packedSize == 0xffffffff || entry.unpackedSize == 0xffffffff ||
             entry.localHeaderOffset == 0xffffffff)
             return std::nullopt;
-        if (u16(header, 4) >> 8 == unixHost)
-            entry.unixMode = u32(header, 38) >> 16;
+        if (zipU16(header, 4) >> 8 == unixHost)
+            entry.unixMode = zipU32(header, 38) >> 16;
         entry.path = file.read(nameSize);
         if (entry.path.size() != nameSize || !file.seek(offset + at))
             return std::nullopt;

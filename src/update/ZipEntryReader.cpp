@@ -1,4 +1,5 @@
 #include "ZipEntryReader.h"
+#include "ZipFields.h"
 
 #include <QByteArray>
 
@@ -23,16 +24,6 @@ constexpr quint16 zip64Field = 0x0001;
 constexpr int stored = 0;
 constexpr int deflated = 8;
 
-quint16 u16(const QByteArray& data, qint64 at)
-{
-    return quint16(uchar(data[at]) | uchar(data[at + 1]) << 8);
-}
-
-quint32 u32(const QByteArray& data, qint64 at)
-{
-    return quint32(u16(data, at)) | quint32(u16(data, at + 2)) << 16;
-}
-
 QByteArray readAt(int file, qint64 offset, qint64 size)
 {
     QByteArray data(size, Qt::Uninitialized);
@@ -52,9 +43,9 @@ bool hasZip64Field(const QByteArray& extra)
 {
     qint64 at = 0;
     while (at + 4 <= extra.size()) {
-        if (u16(extra, at) == zip64Field)
+        if (zipU16(extra, at) == zip64Field)
             return true;
-        at += 4 + u16(extra, at + 2);
+        at += 4 + zipU16(extra, at + 2);
     }
     return false;
 }
@@ -106,19 +97,19 @@ ZipEntryReader::Result ZipEntryReader::read(int file, const ZipDirectory& direct
     if (at + localHeaderSize > directory.directoryOffset)
         return Result::refused;
     const QByteArray header = readAt(file, at, localHeaderSize);
-    if (header.size() != localHeaderSize || u32(header, 0) != localHeaderSignature)
+    if (header.size() != localHeaderSize || zipU32(header, 0) != localHeaderSignature)
         return Result::refused;
-    const quint16 flags = u16(header, 6);
-    const quint16 method = u16(header, 8);
-    const qint64 nameSize = u16(header, 26);
-    const qint64 extraSize = u16(header, 28);
+    const quint16 flags = zipU16(header, 6);
+    const quint16 method = zipU16(header, 8);
+    const qint64 nameSize = zipU16(header, 26);
+    const qint64 extraSize = zipU16(header, 28);
     const qint64 dataStart = at + localHeaderSize + nameSize + extraSize;
     const qint64 dataEnd = dataStart + entry.packedSize;
     if ((flags & encryptedFlags) || (entry.flags & encryptedFlags) || method != entry.method ||
         (method != stored && method != deflated) || dataEnd > directory.directoryOffset)
         return Result::refused;
     if (!(flags & lengthAtEndFlag) &&
-        (u32(header, 18) != entry.packedSize || u32(header, 22) != entry.unpackedSize))
+        (zipU32(header, 18) != entry.packedSize || zipU32(header, 22) != entry.unpackedSize))
         return Result::refused;
     const QByteArray nameAndExtra = readAt(file, at + localHeaderSize, nameSize + extraSize);
     if (nameAndExtra.size() != nameSize + extraSize || nameAndExtra.first(nameSize) != entry.path ||
