@@ -74,7 +74,10 @@ public:
             return e.type == QAccessible::StateChanged && e.object == control && e.changed.checked;
         });
     }
-    bool alerted(QObject* object, const QString& name) const { return heard(QAccessible::Alert, object, name); }
+    bool alerted(QObject* object, const QString& name) const
+    {
+        return heard(QAccessible::Alert, object, name);
+    }
 
 private:
     static QList<HeardEvent>*& listener()

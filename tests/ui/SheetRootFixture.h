@@ -24,7 +24,8 @@ struct SheetRootFixture
     SheetRootFixture()
     {
         SettingsSheetView::setUpdater(updater.get());
-        f.keychain.items.insert(QStringLiteral("session_token"), f.server.issueSessionFor(QStringLiteral("anna")));
+        f.keychain.items.insert(QStringLiteral("session_token"),
+                                f.server.issueSessionFor(QStringLiteral("anna")));
         store = f.makeStore();
         QCoro::waitFor(store->bootstrap());
         root = std::make_unique<ZorvikRootView>(*store);

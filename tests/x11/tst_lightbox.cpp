@@ -36,6 +36,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("over");
         QTest::newRow("the text field") << QStringLiteral("field");
         QTest::newRow("the send button on the field's plate") << QStringLiteral("send");
+        QTest::newRow("the composer's margin around the plate") << QStringLiteral("margin");
     }
     void aClickClosingThePictureOverTheComposerLeavesItTheKeyboard()
     {
@@ -57,12 +58,20 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return lightbox->picture()->hasPicture(); }));
 
         // Below the picture, the lightbox lies over the composer's row.
-        QWidget* target =
-            over == u"field"_qs ? static_cast<QWidget*>(composer->field()) : composer->sendButton();
         const QRect picture = lightbox->picture()->pictureRect().toAlignedRect().translated(
             lightbox->picture()->mapTo(root, QPoint(0, 0)));
         const QRect below(0, picture.bottom() + 1, root->width(), root->height() - picture.bottom() - 1);
-        const QRect spot = QRect(target->mapTo(root, QPoint(0, 0)), target->size()) & below;
+        QRect spot;
+        if (over == u"margin"_qs) {
+            // Below the plate, inside the composer.
+            const QPoint point = composer->mapTo(root, QPoint(composer->width() / 2, composer->height() - 3));
+            QVERIFY(composer->childAt(composer->mapFrom(root, point)) == nullptr);
+            spot = QRect(point, QSize(1, 1)) & below;
+        } else {
+            QWidget* target =
+                over == u"field"_qs ? static_cast<QWidget*>(composer->field()) : composer->sendButton();
+            spot = QRect(target->mapTo(root, QPoint(0, 0)), target->size()) & below;
+        }
         QVERIFY(!spot.isEmpty());
         QTest::mouseClick(lightbox, Qt::LeftButton, {}, lightbox->mapFrom(root, spot.center()));
         QVERIFY(!lightbox->isVisible());

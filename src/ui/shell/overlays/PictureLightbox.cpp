@@ -121,6 +121,12 @@ QWidget* PictureLightbox::textFieldAt(const QPoint& point)
         QWidget* field = w;
         if (auto* plate = qobject_cast<PlainField*>(w))
             field = plate->lineEdit();
+        // A click on the bare strip around one field (the composer's margin) counts for it as well.
+        if (w == under) {
+            const QList<PlainField*> plates = w->findChildren<PlainField*>(Qt::FindDirectChildrenOnly);
+            if (plates.size() == 1)
+                field = plates.first()->lineEdit();
+        }
         if (field->testAttribute(Qt::WA_InputMethodEnabled) && field->isEnabled() && field->isVisible() &&
             (field->focusPolicy() & Qt::ClickFocus) == Qt::ClickFocus)
             return field;
