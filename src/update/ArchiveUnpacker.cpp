@@ -1,6 +1,8 @@
 #include "ArchiveUnpacker.h"
 
+#include "FileHandle.h"
 #include "ZipEntryReader.h"
+#include "ZipFields.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -18,9 +20,6 @@ namespace {
 
 using Result = ArchiveUnpacker::Result;
 
-constexpr quint16 encryptedFlags = 0x0001 | 0x0040 | 0x2000;
-constexpr int stored = 0;
-constexpr int deflated = 8;
 constexpr mode_t folderMode = 0755;
 
 struct BundleName
@@ -66,29 +65,6 @@ bool writeAll(int file, const char* data, qint64 size)
     }
     return true;
 }
-
-class FileHandle
-{
-public:
-    explicit FileHandle(int fd) : m_fd(fd) {}
-    ~FileHandle()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    int get() const { return m_fd; }
-    bool close()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int m_fd;
-};
 
 // Creates the file, fills it from the archive entry and gives it its mode once its content proved
 // to be the signed one.
@@ -138,8 +114,8 @@ bool ArchiveUnpacker::isPlainBundle(const ZipDirectory& directory, const UnpackL
     quint64 unpacked = 0;
     for (const ZipDirectory::Entry& entry : directory.entries) {
         const std::optional<BundleName> name = inBundle(entry.path);
-        if (!name || (entry.method != stored && entry.method != deflated) || (entry.flags & encryptedFlags) ||
-            (name->folder && entry.unpackedSize != 0) || names.contains(entry.path))
+        if (!name || !zipPlainEntry(entry.method, entry.flags) || (name->folder && entry.unpackedSize != 0) ||
+            names.contains(entry.path))
             return false;
         if (entry.unixMode) {
             const quint32 type = *entry.unixMode & S_IFMT;

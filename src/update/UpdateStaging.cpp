@@ -1,6 +1,7 @@
 #include "UpdateStaging.h"
 
 #include "BundleSignature.h"
+#include "FileHandle.h"
 #include "FolderRemoval.h"
 #include "ZipEntryReader.h"
 
@@ -14,28 +15,7 @@
 
 namespace {
 
-using Outcome = UpdateStaging::Outcome;
-
 const QString workFolderPrefix = QStringLiteral("zorvik_upd_");
-
-class ArchiveFile
-{
-public:
-    explicit ArchiveFile(const QString& path)
-        : m_fd(open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC))
-    {}
-    ~ArchiveFile()
-    {
-        if (m_fd >= 0)
-            close(m_fd);
-    }
-    ArchiveFile(const ArchiveFile&) = delete;
-    ArchiveFile& operator=(const ArchiveFile&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 } // namespace
 
@@ -76,7 +56,8 @@ UpdateStaging::Outcome UpdateStaging::run(const QString& workFolder, const QStri
     const ZipDirectory::Entry* signatureEntry = ArchiveUnpacker::signatureEntry(*directory);
     if (!signatureEntry || signatureEntry->unpackedSize > BundleSignature::maxFileBytes)
         return Outcome::signatureInvalid;
-    const ArchiveFile archive(archivePath(workFolder));
+    const FileHandle archive(
+        open(QFile::encodeName(archivePath(workFolder)).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (archive.get() < 0)
         return Outcome::writeFailed;
     QByteArray signatureFile;

@@ -17,12 +17,9 @@ using Result = ZipEntryReader::Result;
 
 constexpr qint64 localHeaderSize = 30;
 constexpr quint32 localHeaderSignature = 0x04034b50;
-constexpr quint16 encryptedFlags = 0x0001 | 0x0040 | 0x2000;
 constexpr quint16 lengthAtEndFlag = 0x0008;
 constexpr qint64 longestDataDescriptor = 24;
 constexpr quint16 zip64Field = 0x0001;
-constexpr int stored = 0;
-constexpr int deflated = 8;
 
 QByteArray readAt(int file, qint64 offset, qint64 size)
 {
@@ -105,8 +102,8 @@ ZipEntryReader::Result ZipEntryReader::read(int file, const ZipDirectory& direct
     const qint64 extraSize = zipU16(header, 28);
     const qint64 dataStart = at + localHeaderSize + nameSize + extraSize;
     const qint64 dataEnd = dataStart + entry.packedSize;
-    if ((flags & encryptedFlags) || (entry.flags & encryptedFlags) || method != entry.method ||
-        (method != stored && method != deflated) || dataEnd > directory.directoryOffset)
+    if (!zipPlainEntry(method, flags) || !zipPlainEntry(entry.method, entry.flags) ||
+        method != entry.method || dataEnd > directory.directoryOffset)
         return Result::refused;
     if (!(flags & lengthAtEndFlag) &&
         (zipU32(header, 18) != entry.packedSize || zipU32(header, 22) != entry.unpackedSize))
