@@ -29,11 +29,7 @@ MessageListAccessible::~MessageListAccessible()
 
 void MessageListAccessible::installFactory()
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(messageListFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    QAccessible::installFactory(messageListFactory); // Qt keeps one of each
 }
 
 MessageListView* MessageListAccessible::list() const

@@ -82,9 +82,10 @@ MessageListView::MessageListView(ZorvikStore& store, QWidget* parent)
 
 MessageListView::~MessageListView() = default;
 
-MessageListView::Row MessageListView::makeRow(const ZorvikMessage& message)
+MessageListView::Row MessageListView::makeRow(const ZorvikMessage& message, quint64 key)
 {
-    return Row{std::make_unique<MessageRowNativeView>(message, m_store.endpoints().apiBase), -1, m_nextKey++};
+    return Row{std::make_unique<MessageRowNativeView>(message, m_store.endpoints().apiBase), -1,
+               key != 0 ? key : m_nextKey++};
 }
 
 int MessageListView::rowWidth() const
@@ -411,8 +412,7 @@ void MessageListView::onReplaced(qsizetype index)
     // The old height stays as the guess, so rows around it do not move until it is measured again. The row
     // stays the same row for the reader: it keeps its key.
     const quint64 key = keyAt(index);
-    m_rows[size_t(index)] = makeRow(m_store.messages().at(index));
-    m_rows[size_t(index)].key = key;
+    m_rows[size_t(index)] = makeRow(m_store.messages().at(index), key);
     if (m_selection && m_selection->index == index)
         m_selection.reset();
     // The mark stays on the part pressed (a reaction chip, a poll option) while the message still has it.

@@ -105,7 +105,8 @@ private:
         int cursor = 0;
     };
 
-    Row makeRow(const ZorvikMessage& message);
+    // A row under a new key, or under `key` when it takes the place of that row.
+    Row makeRow(const ZorvikMessage& message, quint64 key = 0);
     int rowWidth() const;
     int headerHeight() const;
     qint64 contentHeight() const;

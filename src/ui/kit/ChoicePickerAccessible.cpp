@@ -21,11 +21,7 @@ ChoicePickerAccessible::ChoicePickerAccessible(ChoicePicker* picker)
 
 void ChoicePickerAccessible::installFactory()
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(choicePickerFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    QAccessible::installFactory(choicePickerFactory); // Qt keeps one of each
 }
 
 ChoicePicker* ChoicePickerAccessible::picker() const

@@ -54,11 +54,7 @@ QAccessibleInterface* ApplicationAccessible::child(int index) const
 
 void ApplicationAccessible::install()
 {
-    static bool factoryInstalled = false;
-    if (!factoryInstalled) {
-        QAccessible::installFactory(applicationFactory);
-        factoryInstalled = true;
-    }
+    QAccessible::installFactory(applicationFactory); // Qt keeps one of each
     QAccessibleInterface* current = QAccessible::queryAccessibleInterface(qApp);
     if (current && !dynamic_cast<ApplicationAccessible*>(current))
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(current));

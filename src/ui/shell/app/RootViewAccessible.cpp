@@ -22,10 +22,7 @@ RootViewAccessible::RootViewAccessible(ZorvikRootView* view) : QAccessibleWidget
 
 void RootViewAccessible::install(ZorvikRootView* view)
 {
-    static bool installed = false;
-    if (!installed)
-        QAccessible::installFactory(rootViewFactory);
-    installed = true;
+    QAccessible::installFactory(rootViewFactory); // Qt keeps one of each
     // The view's construction may already have made a plain interface, before the view was a root
     // view (a screen reader attached from the start asks early); it is replaced.
     QAccessibleInterface* made = QAccessible::queryAccessibleInterface(view);

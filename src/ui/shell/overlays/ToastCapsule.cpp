@@ -46,10 +46,7 @@ QAccessibleInterface* toastFactory(const QString& className, QObject* object)
 ToastCapsule::ToastCapsule(ZorvikStore& store, QWidget* parent)
     : FloatingCard(toastLook(), parent), m_store(store), m_label(new WrappingLabel(this))
 {
-    static bool factoryInstalled = false;
-    if (!factoryInstalled)
-        QAccessible::installFactory(toastFactory);
-    factoryInstalled = true;
+    QAccessible::installFactory(toastFactory); // Qt keeps one of each
     setObjectName(QStringLiteral("toast"));
     setAttribute(Qt::WA_TransparentForMouseEvents); // not tappable
     m_label->setFont(toastFont());
