@@ -2,6 +2,7 @@
 #include "core/LocalCache.h"
 #include "core/NativeNotifier.h"
 #include "core/ZorvikStore.h"
+#include "platform/ProcessEnd.h"
 #include "platform/SingleInstance.h"
 #include "ui/shell/app/StartupProbe.h"
 #include "ui/shell/app/ZorvikNativeAppDelegate.h"
@@ -12,7 +13,10 @@
 #include <QApplication>
 #include <QTimer>
 
-int main(int argc, char* argv[])
+namespace {
+
+// The whole run; the application and everything it owns are gone when this returns.
+int runClient(int argc, char* argv[])
 {
     QCoreApplication::setOrganizationName(QStringLiteral("Zorvik"));
     QCoreApplication::setApplicationName(QStringLiteral("Zorvik"));
@@ -49,4 +53,11 @@ int main(int argc, char* argv[])
         delegate.openUrls(urls);
     });
     return app.exec();
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    ProcessEnd::endProcess(runClient(argc, argv));
 }

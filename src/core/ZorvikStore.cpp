@@ -50,6 +50,10 @@ ZorvikStore& ZorvikStore::shared()
 
 void ZorvikStore::persistTheme()
 {
-    if (m_services.userDefaults)
-        m_services.userDefaults->setValue(themeDefaultsKey, m_theme.rawValue());
+    // The start sets the stored theme again; that needs no write.
+    if (!m_services.userDefaults || m_services.userDefaults->value(themeDefaultsKey) == m_theme.rawValue())
+        return;
+    m_services.userDefaults->setValue(themeDefaultsKey, m_theme.rawValue());
+    // Written at once: a quit right after the change ends the process before a deferred write.
+    m_services.userDefaults->sync();
 }

@@ -3,9 +3,12 @@
 #include "SessionBusProbe.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QMutex>
 #include <QPromise>
 #include <QThread>
 #include <QTimer>
+#include <QWaitCondition>
 
 #include <qt6keychain/keychain.h>
 
@@ -21,11 +24,46 @@ struct JobOutcome
     QByteArray data;
 };
 
+// The jobs not yet answered, so that the end of the process can wait for them.
+class OpenJobs
+{
+public:
+    void add()
+    {
+        QMutexLocker lock(&m_mutex);
+        ++m_count;
+    }
+    void remove()
+    {
+        QMutexLocker lock(&m_mutex);
+        if (--m_count == 0)
+            m_none.wakeAll();
+    }
+    // True when none is left; false when `deadline` came first.
+    bool waitForNone(QDeadlineTimer deadline)
+    {
+        QMutexLocker lock(&m_mutex);
+        while (m_count > 0) {
+            if (!m_none.wait(&m_mutex, deadline))
+                return m_count == 0;
+        }
+        return true;
+    }
+
+private:
+    QMutex m_mutex;
+    QWaitCondition m_none;
+    int m_count = 0;
+};
+
 // One job's promise; whoever settles it first (the job or the bus watchdog) wins.
 struct PendingJob
 {
+    explicit PendingJob(OpenJobs& open) : open(open) { open.add(); }
+
     QPromise<JobOutcome> promise;
     std::atomic<bool> settled{false};
+    OpenJobs& open;
 
     void settle(JobOutcome outcome)
     {
@@ -34,6 +72,7 @@ struct PendingJob
             return;
         promise.addResult(std::move(outcome));
         promise.finish();
+        open.remove();
     }
 };
 
@@ -49,7 +88,7 @@ public:
 
     QFuture<JobOutcome> run(std::function<QKeychain::Job*()> makeJob, std::chrono::milliseconds bound)
     {
-        auto pending = std::make_shared<PendingJob>();
+        auto pending = std::make_shared<PendingJob>(m_open);
         pending->promise.start();
         QFuture<JobOutcome> outcome = pending->promise.future();
         if (m_broken.load()) {
@@ -109,13 +148,19 @@ private:
         return true;
     }
 
+    // A write or removal asked for right before the quit still reaches the keyring: the thread's
+    // loop runs until every job is answered, bounded as reaching the bus is.
     static void stop()
     {
-        QThread* thread = instance().m_thread;
-        thread->quit();
-        thread->wait(2000);
+        SecretWorker& worker = instance();
+        worker.m_open.waitForNone(QDeadlineTimer(quitBound));
+        worker.m_thread->quit();
+        worker.m_thread->wait(2000);
     }
 
+    static constexpr std::chrono::seconds quitBound{5};
+
+    OpenJobs m_open;
     QThread* m_thread = nullptr;
     QObject* m_context = nullptr;
     std::atomic<bool> m_busReached{false};

@@ -1,4 +1,6 @@
 // The private desktop services of the test command are reachable.
+#include "AudioTestMain.h"
+
 #include <QAudioDevice>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -37,5 +39,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_Services)
+ZORVIK_AUDIO_TEST_MAIN(tst_Services, QGuiApplication)
 #include "tst_services.moc"

@@ -1,9 +1,11 @@
 // The two devices between the engine and Qt's audio streams: the playback FIFO and the capture tap.
+#include "AudioTestMain.h"
 #include "TestSupport.h"
 #include "platform/AudioCaptureTap.h"
 #include "platform/AudioFifoDevice.h"
 
 #include <QAudioSink>
+#include <QCoreApplication>
 #include <QMediaDevices>
 #include <QTest>
 #include <cstring>
@@ -185,5 +187,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_AudioDevices)
+ZORVIK_AUDIO_TEST_MAIN(tst_AudioDevices, QCoreApplication)
 #include "tst_audiodevices.moc"

@@ -1,4 +1,5 @@
 // The shared engine lets the application quit: its thread is closed while the event loop still runs.
+#include "platform/ProcessEnd.h"
 #include "voice/NativeVoiceEngine.h"
 
 #include <QCoreApplication>
@@ -24,12 +25,17 @@ private Q_SLOTS:
 
 int main(int argc, char* argv[])
 {
+    // The client's own quit: the application goes, then the process ends as main() ends it.
     if (argc > 1 && qstrcmp(argv[1], "--quit-with-engine") == 0) {
-        QGuiApplication app(argc, argv);
-        NativeVoiceEngine& engine = NativeVoiceEngine::shared();
-        engine.playStudioTone({440.0}, 50);
-        QTimer::singleShot(200, &app, &QCoreApplication::quit);
-        return app.exec();
+        int status = 0;
+        {
+            QGuiApplication app(argc, argv);
+            NativeVoiceEngine& engine = NativeVoiceEngine::shared();
+            engine.playStudioTone({440.0}, 50);
+            QTimer::singleShot(200, &app, &QCoreApplication::quit);
+            status = app.exec();
+        }
+        ProcessEnd::endProcess(status);
     }
     QCoreApplication app(argc, argv);
     tst_EngineShutdown test;

@@ -1,12 +1,14 @@
 // The engine on real devices: the test command's PulseAudio plays into a null sink whose sound comes
 // back from a loopback source. Other streams may play into the same sink at the same time, so a
 // check that nothing arrived only looks for this test's own 1 kHz signal.
+#include "AudioTestMain.h"
 #include "TestSupport.h"
 #include "platform/MicrophonePermission.h"
 #include "voice/NativeVoiceEngine.h"
 #include "voice/UlawCodec.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMediaDevices>
 #include <QMutex>
 #include <QTest>
@@ -323,5 +325,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_NativeVoiceEngine)
+ZORVIK_AUDIO_TEST_MAIN(tst_NativeVoiceEngine, QGuiApplication)
 #include "tst_nativevoiceengine.moc"
