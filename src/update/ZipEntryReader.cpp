@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <memory>
 
+#include <locale.h>
 #include <unistd.h>
 
 namespace {
@@ -82,6 +83,33 @@ struct ReaderFree
     void operator()(archive* a) const { archive_read_free(a); }
 };
 
+// libarchive converts a name flagged as UTF-8 to the charset of the thread's locale and warns where
+// it cannot: in the "C" locale, at every non-ASCII name. The names were compared byte for byte
+// before; under a UTF-8 locale for this thread, whatever the program's, a warning keeps meaning a
+// fault of the entry.
+class Utf8Locale
+{
+public:
+    Utf8Locale() : m_locale(newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(nullptr)))
+    {
+        if (m_locale)
+            m_previous = uselocale(m_locale);
+    }
+    ~Utf8Locale()
+    {
+        if (m_locale) {
+            uselocale(m_previous);
+            freelocale(m_locale);
+        }
+    }
+    Utf8Locale(const Utf8Locale&) = delete;
+    Utf8Locale& operator=(const Utf8Locale&) = delete;
+
+private:
+    locale_t m_locale;
+    locale_t m_previous = nullptr;
+};
+
 } // namespace
 
 ZipEntryReader::Result ZipEntryReader::read(int file, const ZipDirectory& directory,
@@ -113,6 +141,7 @@ ZipEntryReader::Result ZipEntryReader::read(int file, const ZipDirectory& direct
         hasZip64Field(nameAndExtra.sliced(nameSize)))
         return Result::refused;
 
+    const Utf8Locale locale; // outlives the reader
     Window window;
     window.file = file;
     window.position = at;

@@ -6,11 +6,13 @@
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtConcurrent>
 
 #include <atomic>
+#include <clocale>
 #include <thread>
 
 #include <dirent.h>
@@ -125,6 +127,25 @@ struct Staging
             return std::nullopt;
         return staging.result();
     }
+};
+
+// The process's locale for its lifetime, as a program started with LANG=C or unset would have it.
+class ProcessLocale
+{
+public:
+    explicit ProcessLocale(const char* name) : m_previous(std::setlocale(LC_ALL, nullptr))
+    {
+        m_set = std::setlocale(LC_ALL, name) != nullptr;
+    }
+    ~ProcessLocale() { std::setlocale(LC_ALL, m_previous.constData()); }
+    ProcessLocale(const ProcessLocale&) = delete;
+    ProcessLocale& operator=(const ProcessLocale&) = delete;
+
+    bool isSet() const { return m_set; }
+
+private:
+    QByteArray m_previous;
+    bool m_set = false;
 };
 
 // "a/" steps, enough for a path beyond PATH_MAX.
@@ -298,6 +319,53 @@ private Q_SLOTS:
             QVERIFY(file.open(QIODevice::ReadOnly));
             QCOMPARE(file.readAll(), f.data);
         }
+    }
+
+    // The release script flags non-ASCII names as UTF-8; such a release stages whatever the locale
+    // of the program, which libarchive would convert the names to.
+    void scriptReleaseStagesInAnyLocale_data()
+    {
+        QTest::addColumn<QByteArray>("locale");
+        QTest::newRow("C") << QByteArray("C");
+        QTest::newRow("C.UTF-8") << QByteArray("C.UTF-8");
+    }
+
+    void scriptReleaseStagesInAnyLocale()
+    {
+        QFETCH(QByteArray, locale);
+        Staging s;
+        const QString tree = s.dir.filePath(QStringLiteral("tree"));
+        const QList<SignedEntry> files{{"zorvik", "#!/bin/sh\nexit 0\n", 0, true},
+                                       {"Resources/Übersicht.txt", "Übersicht\n"}};
+        for (const SignedEntry& f : files) {
+            QFile file(tree + u'/' + QString::fromUtf8(f.path));
+            QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(f.data), f.data.size());
+            if (f.executable)
+                QVERIFY(file.setPermissions(file.permissions() | QFileDevice::ExeOwner));
+        }
+        const QString keyFile = s.dir.filePath(QStringLiteral("release-key.pem"));
+        QVERIFY(s.key.writePrivatePem(keyFile));
+        QProcess script;
+        script.start(QStringLiteral(ZORVIK_SOURCE_DIR "/scripts/make-release-archive"),
+                     {QStringLiteral("--version-code"), QStringLiteral("50001"), tree, keyFile,
+                      UpdateStaging::archivePath(s.workFolder)});
+        QVERIFY(script.waitForFinished(30000));
+        QCOMPARE(script.exitCode(), 0);
+
+        std::optional<Outcome> outcome;
+        {
+            const ProcessLocale scope(locale.constData());
+            if (!scope.isSet())
+                QSKIP("locale not available");
+            outcome = s.run();
+        }
+        QCOMPARE(outcome, std::optional(Outcome::staged));
+        QCOMPARE(unsignedContent(s.bundle(), expectedBundle(files)), QList<QByteArray>());
+        QFile staged(s.bundle() + u'/' + QString::fromUtf8(files[1].path));
+        QVERIFY(staged.open(QIODevice::ReadOnly));
+        QCOMPARE(staged.readAll(), files[1].data);
     }
 };
 
