@@ -109,6 +109,9 @@ Result writeFile(int archive, const ZipDirectory& directory, const ZipDirectory:
 
 bool ArchiveUnpacker::isPlainBundle(const ZipDirectory& directory, const UnpackLimits& limits)
 {
+    // An empty archive unpacks to nothing: no bundle, not a bundle without a signature.
+    if (directory.entries.isEmpty())
+        return false;
     QSet<QByteArray> names;
     quint64 packed = 0;
     quint64 unpacked = 0;

@@ -37,8 +37,9 @@ public:
         cancelled,
     };
 
-    // Whether every entry is a plain file or folder inside the bundle with a bundle path, stored or
-    // deflated, named once, and the declared sizes stay within the limits.
+    // Whether the archive holds the bundle: at least one entry, every entry a plain file or folder
+    // inside the bundle with a bundle path, stored or deflated, named once, and the declared sizes
+    // within the limits.
     static bool isPlainBundle(const ZipDirectory& directory, const UnpackLimits& limits);
     // The entry of the bundle's "SIGNATURE", if any.
     static const ZipDirectory::Entry* signatureEntry(const ZipDirectory& directory);

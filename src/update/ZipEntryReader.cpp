@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <memory>
 
+#include <locale.h>
 #include <unistd.h>
 
 namespace {
@@ -20,20 +21,48 @@ constexpr quint32 localHeaderSignature = 0x04034b50;
 constexpr quint16 lengthAtEndFlag = 0x0008;
 constexpr qint64 longestDataDescriptor = 24;
 constexpr quint16 zip64Field = 0x0001;
+constexpr quint16 storedMethod = 0;
+constexpr qint64 blockBytes = 64 * 1024;
+
+// False when the file ends before `size` bytes or a read fails.
+bool readFully(int file, char* data, qint64 offset, qint64 size)
+{
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(file, data + done, size_t(size - done), off_t(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
 
 QByteArray readAt(int file, qint64 offset, qint64 size)
 {
     QByteArray data(size, Qt::Uninitialized);
-    qint64 done = 0;
-    while (done < size) {
-        const ssize_t n = ::pread(file, data.data() + done, size_t(size - done), off_t(offset + done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return {};
-        done += n;
+    return readFully(file, data.data(), offset, size) ? data : QByteArray();
+}
+
+// Stored data as it lies, from `start` to `end`, in blocks.
+Result readStored(int file, qint64 start, qint64 end, qint64 maxBytes, const ZipEntryReader::Sink& sink,
+                  const std::atomic<bool>& cancel)
+{
+    if (end - start > maxBytes)
+        return Result::tooLong;
+    QByteArray block(blockBytes, Qt::Uninitialized);
+    for (qint64 at = start; at < end;) {
+        if (cancel.load(std::memory_order_relaxed))
+            return Result::cancelled;
+        const qint64 size = qMin(blockBytes, end - at);
+        if (!readFully(file, block.data(), at, size))
+            return Result::refused;
+        if (!sink(block.constData(), size))
+            return Result::sinkFailed;
+        at += size;
     }
-    return data;
+    return Result::read;
 }
 
 bool hasZip64Field(const QByteArray& extra)
@@ -53,7 +82,7 @@ struct Window
     int file = -1;
     qint64 position = 0;
     qint64 end = 0;
-    QByteArray buffer = QByteArray(64 * 1024, Qt::Uninitialized);
+    QByteArray buffer = QByteArray(blockBytes, Qt::Uninitialized);
 };
 
 la_ssize_t readWindow(archive* reader, void* data, const void** block)
@@ -82,6 +111,33 @@ struct ReaderFree
     void operator()(archive* a) const { archive_read_free(a); }
 };
 
+// libarchive converts a name flagged as UTF-8 to the charset of the thread's locale and warns where
+// it cannot: in the "C" locale, at every non-ASCII name. The names were compared byte for byte
+// before; under a UTF-8 locale for this thread, whatever the program's, a warning keeps meaning a
+// fault of the entry.
+class Utf8Locale
+{
+public:
+    Utf8Locale() : m_locale(newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(nullptr)))
+    {
+        if (m_locale)
+            m_previous = uselocale(m_locale);
+    }
+    ~Utf8Locale()
+    {
+        if (m_locale) {
+            uselocale(m_previous);
+            freelocale(m_locale);
+        }
+    }
+    Utf8Locale(const Utf8Locale&) = delete;
+    Utf8Locale& operator=(const Utf8Locale&) = delete;
+
+private:
+    locale_t m_locale;
+    locale_t m_previous = nullptr;
+};
+
 } // namespace
 
 ZipEntryReader::Result ZipEntryReader::read(int file, const ZipDirectory& directory,
@@ -103,7 +159,8 @@ ZipEntryReader::Result ZipEntryReader::read(int file, const ZipDirectory& direct
     const qint64 dataStart = at + localHeaderSize + nameSize + extraSize;
     const qint64 dataEnd = dataStart + entry.packedSize;
     if (!zipPlainEntry(method, flags) || !zipPlainEntry(entry.method, entry.flags) ||
-        method != entry.method || dataEnd > directory.directoryOffset)
+        method != entry.method || dataEnd > directory.directoryOffset ||
+        (method == storedMethod && entry.packedSize != entry.unpackedSize))
         return Result::refused;
     if (!(flags & lengthAtEndFlag) &&
         (zipU32(header, 18) != entry.packedSize || zipU32(header, 22) != entry.unpackedSize))
@@ -112,7 +169,13 @@ ZipEntryReader::Result ZipEntryReader::read(int file, const ZipDirectory& direct
     if (nameAndExtra.size() != nameSize + extraSize || nameAndExtra.first(nameSize) != entry.path ||
         hasZip64Field(nameAndExtra.sliced(nameSize)))
         return Result::refused;
+    // libarchive would look for the end of stored data followed by a data descriptor at each of the
+    // descriptor's signatures in it, handing the data over a few bytes at a time; the central record
+    // gives where it ends.
+    if (method == storedMethod)
+        return readStored(file, dataStart, dataEnd, maxBytes, sink, cancel);
 
+    const Utf8Locale locale; // outlives the reader
     Window window;
     window.file = file;
     window.position = at;

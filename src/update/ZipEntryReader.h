@@ -7,10 +7,11 @@
 #include <atomic>
 #include <functional>
 
-// Reads the data of one entry of a ZIP file with libarchive, from its local header on and never
-// beyond the bytes its central record gives it. Only stored and deflated entries without encryption
-// or ZIP64 fields are read, and only when the local header agrees with the central record: no other
-// decompressor ever starts, and no size the local header claims counts.
+// Reads the data of one entry of a ZIP file, deflated data with libarchive, from its local header on
+// and never beyond the bytes its central record gives it. Only stored and deflated entries without
+// encryption or ZIP64 fields are read, and only when the local header agrees with the central
+// record: no other decompressor ever starts, and no size the local header claims counts. The CRC-32
+// of stored data is not checked: the callers check every byte against the signed list.
 class ZipEntryReader
 {
 public:

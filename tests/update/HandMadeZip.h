@@ -29,6 +29,7 @@ struct HandEntry
     std::optional<quint64> localZip64Size; // a ZIP64 field in the local header claims this size
     std::optional<quint32> localSize;      // the local header's size fields claim this
     quint32 lzmaDictionary = 1 << 20;      // as the LZMA properties announce it
+    bool dataDescriptor = false;           // the sizes and CRC follow the data (flag bit 3)
 
     static HandEntry folder(const QByteArray& name, quint32 mode = 0755)
     {
@@ -163,12 +164,17 @@ inline bool writeHandZip(const QString& path, const HandZip& zip)
         }
         const auto header = [&](QByteArray& out, bool local) {
             put16(out, e.method == 14 ? 63 : 20); // needed to extract
-            put16(out, e.method == 14 ? 2 : 0);   // LZMA: an end marker follows the data
+            // Flags: an LZMA end marker after the data; the sizes in a descriptor after the data.
+            put16(out, (e.method == 14 ? 2 : 0) | (e.dataDescriptor ? 8 : 0));
             put16(out, e.method);
             put32(out, 0x58210000); // time and date
-            put32(out, crc);
+            const bool later = local && e.dataDescriptor;
+            put32(out, later ? 0 : crc);
             const quint32 claimed = local && e.localSize ? *e.localSize : quint32(e.size());
-            if (local && e.localZip64Size) {
+            if (later) {
+                put32(out, 0);
+                put32(out, 0);
+            } else if (local && e.localZip64Size) {
                 put32(out, 0xffffffff);
                 put32(out, 0xffffffff);
             } else {
@@ -186,6 +192,13 @@ inline bool writeHandZip(const QString& path, const HandZip& zip)
             file.seek(file.pos() + e.zeros); // a hole: reads as zeros
         else
             file.write(e.method == 0 ? e.data : packed);
+        if (e.dataDescriptor) {
+            QByteArray descriptor("PK\x07\x08", 4);
+            put32(descriptor, crc);
+            put32(descriptor, quint32(packedSize));
+            put32(descriptor, quint32(e.size()));
+            file.write(descriptor);
+        }
 
         central += QByteArray("PK\x01\x02", 4);
         put16(central, 0x0300 | 63); // made on Unix

@@ -6,11 +6,13 @@
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtConcurrent>
 
 #include <atomic>
+#include <clocale>
 #include <thread>
 
 #include <dirent.h>
@@ -72,15 +74,17 @@ QList<QByteArray> unsignedContent(const QString& bundle, const QMap<QByteArray, 
     return found;
 }
 
-// Bytes this process wrote with write() and its kind so far.
-qint64 bytesWritten()
+// A counter of this process's writes so far: "wchar" the bytes written with write() and its kind,
+// "syscw" the calls.
+qint64 writeCounter(const QByteArray& name)
 {
     QFile io(QStringLiteral("/proc/self/io"));
     if (!io.open(QIODevice::ReadOnly))
         return 0;
+    const QByteArray prefix = name + ": ";
     for (const QByteArray& line : io.readAll().split('\n')) {
-        if (line.startsWith("wchar: "))
-            return line.mid(7).toLongLong();
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).toLongLong();
     }
     return 0;
 }
@@ -125,6 +129,25 @@ struct Staging
             return std::nullopt;
         return staging.result();
     }
+};
+
+// The process's locale for its lifetime, as a program started with LANG=C or unset would have it.
+class ProcessLocale
+{
+public:
+    explicit ProcessLocale(const char* name) : m_previous(std::setlocale(LC_ALL, nullptr))
+    {
+        m_set = std::setlocale(LC_ALL, name) != nullptr;
+    }
+    ~ProcessLocale() { std::setlocale(LC_ALL, m_previous.constData()); }
+    ProcessLocale(const ProcessLocale&) = delete;
+    ProcessLocale& operator=(const ProcessLocale&) = delete;
+
+    bool isSet() const { return m_set; }
+
+private:
+    QByteArray m_previous;
+    bool m_set = false;
 };
 
 // "a/" steps, enough for a path beyond PATH_MAX.
@@ -232,12 +255,12 @@ private Q_SLOTS:
         zip.entries.append(signature);
         QVERIFY(s.write(zip));
 
-        const qint64 writtenBefore = bytesWritten();
+        const qint64 writtenBefore = writeCounter("wchar");
         const std::optional<Outcome> outcome = s.run();
         QVERIFY(outcome.has_value());
         QVERIFY(*outcome == Outcome::unpackFailed || *outcome == Outcome::signatureInvalid);
         QCOMPARE(unsignedContent(s.bundle(), expectedBundle(releaseFiles)), QList<QByteArray>());
-        QVERIFY(bytesWritten() - writtenBefore < 1024 * 1024);
+        QVERIFY(writeCounter("wchar") - writtenBefore < 1024 * 1024);
     }
 
     // A local header claiming more than the central record (a ZIP64 field of 8 TiB, or plain size
@@ -298,6 +321,84 @@ private Q_SLOTS:
             QVERIFY(file.open(QIODevice::ReadOnly));
             QCOMPARE(file.readAll(), f.data);
         }
+    }
+
+    // The release script flags non-ASCII names as UTF-8; such a release stages whatever the locale
+    // of the program, which libarchive would convert the names to.
+    void scriptReleaseStagesInAnyLocale_data()
+    {
+        QTest::addColumn<QByteArray>("locale");
+        QTest::newRow("C") << QByteArray("C");
+        QTest::newRow("C.UTF-8") << QByteArray("C.UTF-8");
+    }
+
+    void scriptReleaseStagesInAnyLocale()
+    {
+        QFETCH(QByteArray, locale);
+        Staging s;
+        const QString tree = s.dir.filePath(QStringLiteral("tree"));
+        const QList<SignedEntry> files{{"zorvik", "#!/bin/sh\nexit 0\n", 0, true},
+                                       {"Resources/Übersicht.txt", "Übersicht\n"}};
+        for (const SignedEntry& f : files) {
+            QFile file(tree + u'/' + QString::fromUtf8(f.path));
+            QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(f.data), f.data.size());
+            if (f.executable)
+                QVERIFY(file.setPermissions(file.permissions() | QFileDevice::ExeOwner));
+        }
+        const QString keyFile = s.dir.filePath(QStringLiteral("release-key.pem"));
+        QVERIFY(s.key.writePrivatePem(keyFile));
+        QProcess script;
+        script.start(QStringLiteral(ZORVIK_SOURCE_DIR "/scripts/make-release-archive"),
+                     {QStringLiteral("--version-code"), QStringLiteral("50001"), tree, keyFile,
+                      UpdateStaging::archivePath(s.workFolder)});
+        QVERIFY(script.waitForFinished(30000));
+        QCOMPARE(script.exitCode(), 0);
+
+        std::optional<Outcome> outcome;
+        {
+            const ProcessLocale scope(locale.constData());
+            if (!scope.isSet())
+                QSKIP("locale not available");
+            outcome = s.run();
+        }
+        QCOMPARE(outcome, std::optional(Outcome::staged));
+        QCOMPARE(unsignedContent(s.bundle(), expectedBundle(files)), QList<QByteArray>());
+        QFile staged(s.bundle() + u'/' + QString::fromUtf8(files[1].path));
+        QVERIFY(staged.open(QIODevice::ReadOnly));
+        QCOMPARE(staged.readAll(), files[1].data);
+    }
+
+    // A stored entry whose sizes follow its data is read in blocks, as without them. libarchive looks
+    // for the end of such data at every descriptor signature it holds and would hand content made of
+    // them over four bytes at a time, each hashed and written on its own (16 MiB: 12 s instead of
+    // 0.15 s). Counted in write calls, which a loaded machine does not change.
+    void storedEntryWithDataDescriptorIsReadInBlocks()
+    {
+        const QByteArray content = QByteArray("PK\x07\x08").repeated(4 * 1024 * 1024);
+        QMap<bool, qint64> writeCalls;
+        for (const bool descriptor : {false, true}) {
+            Staging s;
+            QList<SignedEntry> files = releaseFiles;
+            files.append({"lib/data.bin", content});
+            HandZip zip{signedBundle(files, s.signature(files))};
+            for (HandEntry& e : zip.entries) {
+                if (e.name == "Zorvik.app/lib/data.bin") {
+                    e.method = 0;
+                    e.dataDescriptor = descriptor;
+                }
+            }
+            QVERIFY(s.write(zip));
+            const qint64 before = writeCounter("syscw");
+            QCOMPARE(s.run(), std::optional(Outcome::staged));
+            writeCalls[descriptor] = writeCounter("syscw") - before;
+            QCOMPARE(unsignedContent(s.bundle(), expectedBundle(files)), QList<QByteArray>());
+        }
+        QVERIFY2(writeCalls[true] <= 2 * writeCalls[false],
+                 qPrintable(QStringLiteral("%1 write calls with the descriptor, %2 without")
+                                .arg(writeCalls[true])
+                                .arg(writeCalls[false])));
     }
 };
 

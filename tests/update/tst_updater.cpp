@@ -284,6 +284,7 @@ private Q_SLOTS:
         QTest::newRow("temporary folder is a file") << "temp is file"
                                                     << "Update fehlgeschlagen";
         QTest::newRow("not a zip") << "not zip" << unpack;
+        QTest::newRow("empty archive") << "empty" << unpack;
         QTest::newRow("no Zorvik.app") << "other top" << unpack;
         QTest::newRow("parent step") << "dotdot" << unpack;
         QTest::newRow("parent step inside the bundle") << "inner dotdot" << unpack;
@@ -325,6 +326,8 @@ private Q_SLOTS:
         const QString outside = f.temporaryFolder() + QStringLiteral("/escaped");
         if (variant == QLatin1String("not zip"))
             archive = "PK\x03\x04 kein Archiv";
+        else if (variant == QLatin1String("empty"))
+            archive = QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0'); // the end record alone
         else if (variant == QLatin1String("other top"))
             archive = zipArchive(bundleEntries(f.files, signature, "Other.app"));
         else if (variant == QLatin1String("dotdot"))
