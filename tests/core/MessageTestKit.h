@@ -48,15 +48,6 @@ inline std::optional<ZorvikMessage> messageWith(const QList<ZorvikMessage>& mess
     return std::nullopt;
 }
 
-// An answer that comes after the store has given up waiting (use a store with a short time-out).
-inline ScriptedAnswer tooLate()
-{
-    ScriptedAnswer answer = ScriptedAnswer::json(200, QJsonObject());
-    answer.delayMs = 2500;
-    return answer;
-}
-constexpr int shortTimeoutMs = 600;
-
 inline QJsonObject bodyOf(const RecordedRequest& request)
 {
     return QJsonDocument::fromJson(request.body).object();

@@ -783,20 +783,21 @@ private Q_SLOTS:
         QElapsedTimer sinceFirst;
         sinceFirst.start();
         store->notifyTyping();
-        QTest::qWait(interval.count() / 3); // the scenario: typing on, well within the interval
-        store->notifyTyping();
         QVERIFY(f.realtimeSettled(*store));
-        QCOMPARE(typingFrames().size(), 1);
-        QCOMPARE(typingFrames().first(),
-                 (QJsonObject{{QStringLiteral("type"), QStringLiteral("typing_start")},
-                              {QStringLiteral("channel_id"), rezepte}}));
+        QCOMPARE(typingFrames(),
+                 (QList<QJsonObject>{{{QStringLiteral("type"), QStringLiteral("typing_start")},
+                                      {QStringLiteral("channel_id"), rezepte}}}));
 
-        // Once the interval since the first notice is over, the next one goes out.
-        QVERIFY(waitUntil([&] { return sinceFirst.elapsed() > interval.count(); }));
-        store->notifyTyping();
-        QVERIFY(waitUntil([&] { return typingFrames().size() == 2; }));
+        // Typing on: a notice per interval, counted from the last one sent, not from the held ones.
+        // The clock bounds only from below, so a slow machine cannot make this fail.
+        QVERIFY(waitUntil([&] {
+            store->notifyTyping();
+            return typingFrames().size() >= 2;
+        }));
         QVERIFY(f.realtimeSettled(*store));
-        QCOMPARE(typingFrames().size(), 2);
+        const qsizetype sent = typingFrames().size();
+        QVERIFY2(sinceFirst.elapsed() > (sent - 1) * interval.count(),
+                 qPrintable(QStringLiteral("%1 notices in %2 ms").arg(sent).arg(sinceFirst.elapsed())));
     }
 
     void typingNoticeWithoutSocketStillCounts()

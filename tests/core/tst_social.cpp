@@ -140,7 +140,7 @@ private Q_SLOTS:
 
         QTest::newRow("accepted") << 200 << 0;
         QTest::newRow("refused") << 500 << 0;
-        QTest::newRow("no answer in time") << 200 << 3000;
+        QTest::newRow("no answer in time") << 200 << tooLate().delayMs;
     }
 
     void answerReloadsWhateverTheOutcome()
@@ -149,7 +149,7 @@ private Q_SLOTS:
         QFETCH(int, delayMs);
 
         StoreFixture f;
-        auto store = f.makeStore(500);
+        auto store = f.makeStore(shortTimeoutMs);
         ScriptedAnswer answer{status, R"({"error":"Fehler."})"};
         answer.delayMs = delayMs;
         f.server.script(QStringLiteral("POST"), respondPath, answer);

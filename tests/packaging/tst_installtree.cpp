@@ -17,7 +17,9 @@ QByteArray run(const QString& program, const QStringList& arguments, int* exitCo
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
-    const bool finished = process.waitForFinished(60000);
+    // Installing and signing copy, hash and compress the whole executable, which takes more than a
+    // minute on a busy machine: the bound only ends a hang, inside CTest's limit for the test.
+    const bool finished = process.waitForFinished(240000);
     *exitCode = finished && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     return process.readAll();
 }

@@ -89,6 +89,18 @@ public:
     std::function<void(bool)> onSpeakingChanged;
 };
 
+// A store's request time-out for tests of an answer that never comes in time: short, and still
+// long enough that a busy machine's answers that do come are not given up on.
+constexpr int shortTimeoutMs = 2000;
+
+// An answer that comes after a store with the short time-out has given up waiting.
+inline ScriptedAnswer tooLate()
+{
+    ScriptedAnswer answer = ScriptedAnswer::json(200, QJsonObject());
+    answer.delayMs = 2 * shortTimeoutMs;
+    return answer;
+}
+
 // A running test server, a throwaway cache folder and user defaults, and stores built on them.
 struct StoreFixture
 {

@@ -284,10 +284,10 @@ private Q_SLOTS:
         // What the application's launch does right after creating the store.
         store.bootstrap();
 
-        // The window keeps ticking and painting while the keyring takes its time.
-        waitUntil([&] { return alive.ticks >= 30 && alive.paints >= 10; }, 1500);
-        QVERIFY2(alive.ticks >= 30, QByteArray::number(alive.ticks));
-        QVERIFY2(alive.paints >= 10, QByteArray::number(alive.paints));
+        // The window keeps ticking and painting while the keyring takes its time. The keyring holds
+        // its answer until it is let go below, so the bound only gives a busy machine its time.
+        QVERIFY2(waitUntil([&] { return alive.ticks >= 30 && alive.paints >= 10; }, 20000),
+                 qPrintable(QStringLiteral("%1 ticks, %2 paints").arg(alive.ticks).arg(alive.paints)));
         QVERIFY(store.isBootstrapping());
         QVERIFY(!store.isAuthenticated());
         QVERIFY(!root.findChildren<SplashView*>().isEmpty());

@@ -149,8 +149,10 @@ private Q_SLOTS:
         QCOMPARE(jonasTile->initials(), QStringLiteral("JO"));
         QCOMPARE(jonasTile->speakingAmount(), 0.0);
 
-        // Jonas speaks: his tile eases into the ring; Anna's tile is left alone.
-        QTest::qWait(100);
+        // Jonas speaks: his tile eases into the ring; Anna's tile is left alone. The pictures land
+        // and whatever waits to be painted is painted first, so that only the speaking is counted.
+        QVERIFY(waitUntil([&] { return annaTile->hasPicture() && jonasTile->hasPicture(); }));
+        stage.repaint();
         PaintCounter annaPaints(annaTile);
         jonasVoice.onSpeakingChanged(true);
         QVERIFY(waitUntil([&] { return jonasTile->speakingAmount() == 1.0; }));
