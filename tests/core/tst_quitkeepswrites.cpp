@@ -85,7 +85,8 @@ private Q_SLOTS:
         QFETCH(bool, signedIn);
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
-        const QString service = QStringLiteral("org.zorvik.tests.quit.") + QUuid::createUuid().toString(QUuid::Id128);
+        const QString service =
+            QStringLiteral("org.zorvik.tests.quit.") + QUuid::createUuid().toString(QUuid::Id128);
 
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
