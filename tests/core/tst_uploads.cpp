@@ -6,7 +6,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 
 #ifdef Q_OS_UNIX
@@ -201,16 +204,31 @@ private Q_SLOTS:
         const QString path = writeFile(f.dir, QStringLiteral("film.mp4"), bytes);
         QVERIFY(!path.isEmpty());
 
+        // The reading waits for the loop's first turn: on a busy machine a worker that is free at
+        // once could read the whole file before the caller has even returned.
+        QThreadPool* pool = QThreadPool::globalInstance();
+        const int workers = pool->maxThreadCount();
+        QSemaphore firstTurn;
+        int ticks = 0;
+        for (int i = 0; i < workers; ++i)
+            pool->start([&firstTurn] { firstTurn.acquire(); });
+        // Also when a check fails before the first turn: no worker may still wait on the semaphore.
+        auto letWorkersGo = qScopeGuard([&] {
+            if (ticks == 0)
+                firstTurn.release(workers);
+            pool->waitForDone();
+        });
+
         // The window's timers stand for everything the event loop does while the file goes out.
         QElapsedTimer clock;
-        int ticks = 0;
         int ticksBeforeFlag = 0;
         qint64 last = 0;
         qint64 longestGapMs = 0;
         QTimer timer;
         timer.setInterval(0);
         connect(&timer, &QTimer::timeout, this, [&] {
-            ++ticks;
+            if (++ticks == 1)
+                firstTurn.release(workers);
             if (!store->isUploading() && store->pendingAttachments().isEmpty())
                 ++ticksBeforeFlag;
             longestGapMs = qMax(longestGapMs, clock.elapsed() - last);
