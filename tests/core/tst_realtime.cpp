@@ -162,12 +162,15 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return receivedOfType(f.server, QStringLiteral("voice_join")) == 1; }));
         f.voice.starts = 0;
 
+        QElapsedTimer sinceDrop;
+        sinceDrop.start();
         f.server.wsCloseAll();
         QVERIFY(waitUntil([&] { return f.server.wsHandshakes().size() == 2; }, 5000));
-        QElapsedTimer sinceReconnect;
-        sinceReconnect.start();
         QVERIFY(waitUntil([&] { return receivedOfType(f.server, QStringLiteral("voice_join")) == 2; }, 3000));
-        QVERIFY(sinceReconnect.elapsed() >= voiceRejoinDelay.count() * 3 / 4);
+        // The re-join waits its delay from the reconnect, which waits its own from the drop. Only the
+        // drop can be seen from here, so the clock bounds both together, and only from below.
+        QVERIFY2(sinceDrop.elapsed() >= (reconnectDelay + voiceRejoinDelay).count() * 92 / 100,
+                 qPrintable(QString::number(sinceDrop.elapsed())));
         QCOMPARE(f.voice.starts, 1);
         QCOMPARE(f.server.wsReceived().last().value(QStringLiteral("channel_id")).toString(),
                  QStringLiteral("v1"));
