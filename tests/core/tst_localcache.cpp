@@ -433,7 +433,7 @@ private Q_SLOTS:
         const auto cache = makeCache({}, limits);
         auto outcome = std::make_shared<FetchOutcome>();
         fetchInto(*cache, path, {}, outcome);
-        QVERIFY(zorvik::test::waitUntil([&] { return outcome->done; }, 20000));
+        QVERIFY(zorvik::test::waitUntil([&] { return outcome->done; }));
         QCOMPARE(outcome->image, std::nullopt);
         QCOMPARE(m_server->requestsTo(QStringLiteral("GET"), path).size(), 1);
         // The client closed the connection rather than reading on.

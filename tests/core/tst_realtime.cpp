@@ -107,7 +107,7 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return !store->connectionOnline(); }));
         // Messages sent while the connection is down are dropped, not queued for later.
         store->sendWs(typingStart(QStringLiteral("verloren")));
-        QVERIFY(waitUntil([&] { return f.server.wsHandshakes().size() == 2; }, 5000));
+        QVERIFY(waitUntil([&] { return f.server.wsHandshakes().size() == 2; }));
         QVERIFY2(clock.elapsed() >= reconnectDelay.count() * 92 / 100,
                  qPrintable(QString::number(clock.elapsed())));
         QVERIFY(waitUntil([&] { return store->connectionOnline(); }));
@@ -121,10 +121,10 @@ private Q_SLOTS:
         const auto attempts = [&] {
             return f.server.requestsTo(QStringLiteral("GET"), QStringLiteral("/ws")).size();
         };
-        QVERIFY(waitUntil([&] { return attempts() >= 4; }, 8000));
+        QVERIFY(waitUntil([&] { return attempts() >= 4; }));
         QVERIFY(!store->connectionOnline());
         f.server.clearScripts();
-        QVERIFY(waitUntil([&] { return store->connectionOnline(); }, 5000));
+        QVERIFY(waitUntil([&] { return store->connectionOnline(); }));
     }
 
     void signOutCancelsPendingReconnect()
@@ -162,12 +162,15 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return receivedOfType(f.server, QStringLiteral("voice_join")) == 1; }));
         f.voice.starts = 0;
 
+        QElapsedTimer sinceDrop;
+        sinceDrop.start();
         f.server.wsCloseAll();
-        QVERIFY(waitUntil([&] { return f.server.wsHandshakes().size() == 2; }, 5000));
-        QElapsedTimer sinceReconnect;
-        sinceReconnect.start();
-        QVERIFY(waitUntil([&] { return receivedOfType(f.server, QStringLiteral("voice_join")) == 2; }, 3000));
-        QVERIFY(sinceReconnect.elapsed() >= voiceRejoinDelay.count() * 3 / 4);
+        QVERIFY(waitUntil([&] { return f.server.wsHandshakes().size() == 2; }));
+        QVERIFY(waitUntil([&] { return receivedOfType(f.server, QStringLiteral("voice_join")) == 2; }));
+        // The re-join waits its delay from the reconnect, which waits its own from the drop. Only the
+        // drop can be seen from here, so the clock bounds both together, and only from below.
+        QVERIFY2(sinceDrop.elapsed() >= (reconnectDelay + voiceRejoinDelay).count() * 92 / 100,
+                 qPrintable(QString::number(sinceDrop.elapsed())));
         QCOMPARE(f.voice.starts, 1);
         QCOMPARE(f.server.wsReceived().last().value(QStringLiteral("channel_id")).toString(),
                  QStringLiteral("v1"));
@@ -181,7 +184,7 @@ private Q_SLOTS:
         store->joinVoiceRoom(QStringLiteral("v1"));
         f.voice.starts = 0;
         f.server.wsCloseAll();
-        QVERIFY(waitUntil([&] { return f.server.wsHandshakes().size() == 2; }, 5000));
+        QVERIFY(waitUntil([&] { return f.server.wsHandshakes().size() == 2; }));
         store->leaveVoiceRoom();
         QTest::qWait(2 * voiceRejoinDelay.count()); // past the re-join that must not come
         QCOMPARE(f.voice.starts, 0);

@@ -22,7 +22,7 @@ struct ViewFixture : StoreFixture
     ~ViewFixture()
     {
         // Loads still running would deliver into the next test's views.
-        waitUntil([] { return RemoteImageLoader::loadsInFlight() == 0; }, 10000);
+        waitUntil([] { return RemoteImageLoader::loadsInFlight() == 0; });
         RemoteImageLoader::setCache(nullptr);
     }
     ViewFixture(const ViewFixture&) = delete;

@@ -240,7 +240,7 @@ private Q_SLOTS:
         bool restored = false;
         connect(&store, &ZorvikStore::sessionRestored, this, [&] { restored = true; });
         QVERIFY2(clock.elapsed() < 200, QByteArray::number(clock.elapsed()));
-        QVERIFY(waitUntil([&] { return restored; }, 20000));
+        QVERIFY(waitUntil([&] { return restored; }));
         // Unlocking would take the password the user was never asked for: no token, no snapshot.
         QCOMPARE(store.sessionTokenForTesting(), std::nullopt);
         QVERIFY(!store.isAuthenticated());
@@ -285,8 +285,8 @@ private Q_SLOTS:
         store.bootstrap();
 
         // The window keeps ticking and painting while the keyring takes its time. The keyring holds
-        // its answer until it is let go below, so the bound only gives a busy machine its time.
-        QVERIFY2(waitUntil([&] { return alive.ticks >= 30 && alive.paints >= 10; }, 20000),
+        // its answer until it is let go below, so a busy machine's slow ticks prove just as much.
+        QVERIFY2(waitUntil([&] { return alive.ticks >= 30 && alive.paints >= 10; }),
                  qPrintable(QStringLiteral("%1 ticks, %2 paints").arg(alive.ticks).arg(alive.paints)));
         QVERIFY(store.isBootstrapping());
         QVERIFY(!store.isAuthenticated());
@@ -295,7 +295,7 @@ private Q_SLOTS:
         QVERIFY(f.server.requestsTo(QStringLiteral("GET"), QStringLiteral("/api/bootstrap")).isEmpty());
 
         relay->setHeld(false);
-        QVERIFY(waitUntil([&] { return store.isAuthenticated(); }, 10000));
+        QVERIFY(waitUntil([&] { return store.isAuthenticated(); }));
         QVERIFY(store.me());
         QCOMPARE(store.me()->username, QStringLiteral("anna"));
         QVERIFY(waitUntil([&] {

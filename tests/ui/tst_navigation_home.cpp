@@ -74,7 +74,7 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return !store->connectionOnline(); }));
         QVERIFY(near(dot(), QColor(0xFF, 0x95, 0x00)));
         // The store reconnects after 2.5 s.
-        QVERIFY(waitUntil([&] { return store->connectionOnline(); }, 8000));
+        QVERIFY(waitUntil([&] { return store->connectionOnline(); }));
         QVERIFY(near(dot(), ZorvikSignalColors::green()));
     }
 

@@ -145,7 +145,7 @@ private Q_SLOTS:
         QCOMPARE(qRound(root.height() - card.bottom()), 16);
         QCOMPARE(qRound(card.center().x()), root.width() / 2);
 
-        QVERIFY(waitUntil([&] { return !root.toast()->isVisible(); }, 6000));
+        QVERIFY(waitUntil([&] { return !root.toast()->isVisible(); }));
         QVERIFY2(clock.elapsed() >= 3400, qPrintable(QString::number(clock.elapsed())));
     }
 
